@@ -1,0 +1,52 @@
+#include "platform/headless/manual_dispatcher.h"
+
+#include <utility>
+
+namespace platform::headless {
+
+void ManualDispatcher::RunAsync(DispatcherPriority priority, std::function<void()> action) {
+  {
+    std::scoped_lock lock(mutex_);
+    (priority == DispatcherPriority::Normal ? normal_ : low_).push_back(std::move(action));
+  }
+  queued_.notify_all();
+}
+
+std::function<void()> ManualDispatcher::TakeNext() {
+  std::scoped_lock lock(mutex_);
+  auto& queue = normal_.empty() ? low_ : normal_;
+  if (queue.empty()) return nullptr;
+  auto action = std::move(queue.front());
+  queue.pop_front();
+  return action;
+}
+
+bool ManualDispatcher::RunOne() {
+  auto action = TakeNext();
+  if (!action) return false;
+  action();
+  return true;
+}
+
+size_t ManualDispatcher::RunPending() {
+  size_t count = 0;
+  while (RunOne()) ++count;
+  return count;
+}
+
+bool ManualDispatcher::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    RunPending();
+    if (done()) return true;
+    std::unique_lock lock(mutex_);
+    if (!queued_.wait_until(lock, deadline, [&] { return !normal_.empty() || !low_.empty(); })) return done();
+  }
+}
+
+size_t ManualDispatcher::QueuedCount() const {
+  std::scoped_lock lock(mutex_);
+  return normal_.size() + low_.size();
+}
+
+}  // namespace platform::headless
