@@ -17,6 +17,7 @@ inline constexpr int32_t kOutOfBounds = static_cast<int32_t>(0x8000000B);  // al
 inline constexpr int32_t kAccessDenied = static_cast<int32_t>(0x80070005);
 inline constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057);
 inline constexpr int32_t kDeviceNotFound = static_cast<int32_t>(0x8007048F);
+inline constexpr int32_t kClassNotRegistered = static_cast<int32_t>(0x80040154);
 
 // The code for an errno value reported by a device or its driver.
 constexpr int32_t FromErrno(int err) {
