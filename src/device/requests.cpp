@@ -1,0 +1,140 @@
+#include "device/requests.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "device/touchpad_settings.h"
+#include "device/transfer_format.h"
+#include "platform/buffer.h"
+#include "platform/custom_device.h"
+#include "platform/failure.h"
+
+namespace OrvaneTouchpad {
+namespace {
+
+using platform::AsyncResult;
+using platform::Buffer;
+using platform::CustomDevice;
+using platform::FailureException;
+
+// Stores a decoded answer and runs the page update that goes with it.
+using TakeAnswer = void (*)(TouchpadPage& page, std::span<const uint8_t> answer);
+
+// What sets one request apart from the others; the three steps are shared.
+struct RequestKind {
+  TouchpadCommand command;
+  TakeAnswer takeAnswer = nullptr;  // nullptr: the answer is not read
+  // A write compares with the defaults as soon as it is out, not when answered.
+  bool compareAfterSend = false;
+  // Without the feature bitmasks the page cannot know that reset is supported.
+  bool collapseResetOnFailure = false;
+};
+
+const RequestKind kWriteSettings{.command = TouchpadCommand::SetUserData, .compareAfterSend = true};
+
+const RequestKind kReadSettings{.command = TouchpadCommand::GetUserData,
+                                .takeAnswer = [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                  TouchpadSettings.Current = DecodeUserData(answer);
+                                  page.ShowSettings();
+                                }};
+
+const RequestKind kUIFunctions{.command = TouchpadCommand::GetUISupportFunction,
+                               .takeAnswer =
+                                   [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                     const UIFunctions functions = DecodeUIFunctions(answer);
+                                     TouchpadSettings.TPUISupportFunction = functions.TPUISupportFunction;
+                                     TouchpadSettings.PSUITSupportFunction = functions.PSUITSupportFunction;
+                                     page.ApplyUIFunctions();
+                                   },
+                               .collapseResetOnFailure = true};
+
+const RequestKind kUIDefaults{.command = TouchpadCommand::GetUIDefaults,
+                              .takeAnswer = [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                TouchpadSettings.Defaults = DecodeUserData(answer);
+                                page.DefaultsDecoded();
+                              }};
+
+const RequestKind kDeviceCommand{.command = TouchpadCommand::DeviceCommand};
+
+void FinishStep(TouchpadPage& page, const RequestKind& kind, const Buffer& buffer, AsyncResult<uint32_t> sent) {
+  try {
+    sent.Get();  // the byte count says nothing the layouts rely on
+    if (kind.takeAnswer) kind.takeAnswer(page, buffer.Bytes());
+  } catch (const FailureException&) {
+    if (kind.collapseResetOnFailure) page.CollapseResetControls();
+  }
+}
+
+void SendStep(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind,
+              AsyncResult<std::shared_ptr<CustomDevice>> opened) {
+  try {
+    const std::shared_ptr<CustomDevice> device = opened.Get();
+    if (!device) return;
+
+    auto buffer = std::make_shared<Buffer>(TransferBufferSize);
+    buffer->SetLength(TransferBufferSize);
+    const bool carriesSettings = kind.command == TouchpadCommand::SetUserData;
+    // A write sends Current as it is now, edits made since its start included.
+    BuildRequest(buffer->Bytes(), kind.command,
+                 carriesSettings ? std::optional(TouchpadSettings.Current) : std::nullopt);
+
+    device->SendIOControlAsync(TouchpadControlCode(), buffer, buffer)
+        .Then(page->UiDispatcher(), [page, kind = &kind, buffer](AsyncResult<uint32_t> sent) {
+          FinishStep(*page, *kind, *buffer, std::move(sent));
+        });
+    if (kind.compareAfterSend) page->ResetBtnControl();
+  } catch (const FailureException&) {
+    // The request ends here, without effect.
+  }
+}
+
+// Returns a handle that completes once the send step has run, or at once when
+// no open could be started.
+platform::AsyncAction StartRequest(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind) {
+  auto [sendStepRun, completer] = platform::MakeAsyncOperation<void>();
+  const std::string deviceId = TouchpadSettings.DeviceId;
+  if (deviceId.empty()) {
+    completer.Complete();
+    return sendStepRun;
+  }
+  try {
+    CustomDevice::FromIdAsync(deviceId, platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
+        .Then(page->UiDispatcher(), [page, kind = &kind, completer](AsyncResult<std::shared_ptr<CustomDevice>> opened) {
+          SendStep(page, *kind, std::move(opened));
+          completer.Complete();
+        });
+  } catch (const FailureException&) {
+    completer.Complete();
+  }
+  return sendStepRun;
+}
+
+}  // namespace
+
+platform::AsyncAction RequestWriteSettings(const std::shared_ptr<TouchpadPage>& page) {
+  return StartRequest(page, kWriteSettings);
+}
+platform::AsyncAction RequestReadSettings(const std::shared_ptr<TouchpadPage>& page) {
+  return StartRequest(page, kReadSettings);
+}
+platform::AsyncAction RequestUIFunctions(const std::shared_ptr<TouchpadPage>& page) {
+  return StartRequest(page, kUIFunctions);
+}
+platform::AsyncAction RequestUIDefaults(const std::shared_ptr<TouchpadPage>& page) {
+  return StartRequest(page, kUIDefaults);
+}
+platform::AsyncAction RequestDeviceCommand(const std::shared_ptr<TouchpadPage>& page) {
+  return StartRequest(page, kDeviceCommand);
+}
+
+void StartStartupRequests(const std::shared_ptr<TouchpadPage>& page) {
+  RequestUIFunctions(page);
+  // Each next step waits only until the previous request is out, not answered.
+  RequestReadSettings(page).Then(page->UiDispatcher(), [page](AsyncResult<void>) {
+    RequestUIDefaults(page).Then(page->UiDispatcher(), [page](AsyncResult<void>) { page->ResetBtnControl(); });
+  });
+}
+
+}  // namespace OrvaneTouchpad
