@@ -1,0 +1,223 @@
+#include "platform/headless/device/in_memory_touchpad.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform::headless {
+namespace {
+
+constexpr size_t kAnswerOffset = 1034;
+constexpr size_t kWriteValuesOffset = 10;
+// Where the eight values of a write request go, in the answer order.
+constexpr std::array<size_t, 8> kWrittenIndices = {
+    InMemoryTouchpad::kTPOnOff,         InMemoryTouchpad::kPalmLevel,      InMemoryTouchpad::kStvLevel,
+    InMemoryTouchpad::kSmartAreaEnable, InMemoryTouchpad::kSmartAreaUp,    InMemoryTouchpad::kSmartAreaDown,
+    InMemoryTouchpad::kSmartAreaLeft,   InMemoryTouchpad::kSmartAreaRight,
+};
+
+int32_t ReadInt32(const std::vector<uint8_t>& bytes, size_t offset) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < 4; ++i) bits |= uint32_t{bytes[offset + i]} << (8 * i);
+  return static_cast<int32_t>(bits);
+}
+
+void WriteUInt32(Buffer& buffer, size_t offset, uint32_t bits) {
+  for (size_t i = 0; i < 4; ++i) buffer.Bytes()[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+}  // namespace
+
+class InMemoryTouchpad::Handle : public CustomDevice {
+ public:
+  explicit Handle(std::shared_ptr<InMemoryTouchpad> touchpad) : touchpad_(std::move(touchpad)) {}
+
+  AsyncOperation<uint32_t> SendIOControlAsync(const IOControlCode& code, std::shared_ptr<Buffer> input,
+                                              std::shared_ptr<Buffer> output) override {
+    return touchpad_->Receive(code, input, output);
+  }
+
+ private:
+  std::shared_ptr<InMemoryTouchpad> touchpad_;
+};
+
+void InMemoryTouchpad::SetSettings(const Values& values) {
+  std::scoped_lock lock(mutex_);
+  settings_ = values;
+}
+
+void InMemoryTouchpad::SetSetting(size_t index, int32_t value) {
+  std::scoped_lock lock(mutex_);
+  settings_.at(index) = value;
+}
+
+InMemoryTouchpad::Values InMemoryTouchpad::Settings() const {
+  std::scoped_lock lock(mutex_);
+  return settings_;
+}
+
+void InMemoryTouchpad::SetDefaults(const Values& values) {
+  std::scoped_lock lock(mutex_);
+  defaults_ = values;
+}
+
+InMemoryTouchpad::Values InMemoryTouchpad::Defaults() const {
+  std::scoped_lock lock(mutex_);
+  return defaults_;
+}
+
+void InMemoryTouchpad::SetUIFunctions(uint32_t tpSupport, uint32_t psSupport) {
+  std::scoped_lock lock(mutex_);
+  tpSupport_ = tpSupport;
+  psSupport_ = psSupport;
+}
+
+void InMemoryTouchpad::FailOpen(std::optional<int32_t> code) {
+  std::scoped_lock lock(mutex_);
+  openFailure_ = code;
+}
+
+void InMemoryTouchpad::FailIOControl(std::optional<int32_t> code) {
+  std::scoped_lock lock(mutex_);
+  ioControlFailure_ = code;
+}
+
+void InMemoryTouchpad::HoldAnswers(bool hold) {
+  std::scoped_lock lock(mutex_);
+  hold_ = hold;
+}
+
+size_t InMemoryTouchpad::HeldAnswerCount() const {
+  std::scoped_lock lock(mutex_);
+  return held_.size();
+}
+
+std::optional<InMemoryTouchpad::PendingAnswer> InMemoryTouchpad::TakeHeld(const std::optional<uint8_t>& command) {
+  std::scoped_lock lock(mutex_);
+  auto found = std::ranges::find_if(held_, [&](const PendingAnswer& p) { return !command || p.command == *command; });
+  if (found == held_.end()) return std::nullopt;
+  PendingAnswer pending = std::move(*found);
+  held_.erase(found);
+  return pending;
+}
+
+bool InMemoryTouchpad::ReleaseNextAnswer() {
+  auto pending = TakeHeld(std::nullopt);
+  if (pending) Answer(*pending);
+  return pending.has_value();
+}
+
+bool InMemoryTouchpad::ReleaseAnswer(uint8_t command) {
+  auto pending = TakeHeld(command);
+  if (pending) Answer(*pending);
+  return pending.has_value();
+}
+
+size_t InMemoryTouchpad::ReleaseAnswers() {
+  size_t count = 0;
+  while (ReleaseNextAnswer()) ++count;
+  return count;
+}
+
+size_t InMemoryTouchpad::OpenCount() const {
+  std::scoped_lock lock(mutex_);
+  return openCount_;
+}
+
+std::vector<InMemoryTouchpad::Request> InMemoryTouchpad::Requests() const {
+  std::scoped_lock lock(mutex_);
+  return requests_;
+}
+
+void InMemoryTouchpad::ClearRequests() {
+  std::scoped_lock lock(mutex_);
+  requests_.clear();
+}
+
+void InMemoryTouchpad::RecordRequests(bool record) {
+  std::scoped_lock lock(mutex_);
+  record_ = record;
+}
+
+AsyncOperation<std::shared_ptr<CustomDevice>> InMemoryTouchpad::Open() {
+  std::scoped_lock lock(mutex_);
+  ++openCount_;
+  if (openFailure_) {
+    return AsyncOperation<std::shared_ptr<CustomDevice>>::Failed(
+        FailureException(*openFailure_, "touchpad open refused"));
+  }
+  return AsyncOperation<std::shared_ptr<CustomDevice>>::Completed(std::make_shared<Handle>(shared_from_this()));
+}
+
+AsyncOperation<uint32_t> InMemoryTouchpad::Receive(const IOControlCode& code, const std::shared_ptr<Buffer>& input,
+                                                   const std::shared_ptr<Buffer>& output) {
+  auto [operation, completer] = MakeAsyncOperation<uint32_t>();
+  const auto sent = input->Bytes().first(input->Length());
+  PendingAnswer pending{.command = sent.size() > 1 ? sent[1] : uint8_t{0},
+                        .input = std::vector<uint8_t>(sent.begin(), sent.end()),
+                        .output = output,
+                        .failure = std::nullopt,
+                        .completer = completer};
+  {
+    std::scoped_lock lock(mutex_);
+    if (record_) requests_.push_back({code.ControlCode(), pending.input, input == output});
+    if (code.ControlCode() != kControlCode || sent.size() < 2 || sent[0] != 0x07) {
+      pending.failure = failure::kInvalidArgument;
+    } else {
+      pending.failure = ioControlFailure_;
+    }
+    if (hold_) {
+      held_.push_back(std::move(pending));
+      return operation;
+    }
+  }
+  Answer(pending);
+  return operation;
+}
+
+void InMemoryTouchpad::Answer(PendingAnswer& pending) {
+  std::optional<int32_t> failure = pending.failure;
+  Buffer& out = *pending.output;
+  if (!failure) {
+    std::scoped_lock lock(mutex_);
+    auto writeValues = [&](const Values& values) {
+      if (out.Length() < kAnswerOffset + 4 * kValueCount) return false;
+      for (size_t i = 0; i < kValueCount; ++i)
+        WriteUInt32(out, kAnswerOffset + 4 * i, static_cast<uint32_t>(values[i]));
+      return true;
+    };
+    bool answered = true;
+    switch (pending.command) {
+      case kSetUserData:
+        answered = pending.input.size() >= kWriteValuesOffset + 4 * kWrittenIndices.size();
+        for (size_t i = 0; answered && i < kWrittenIndices.size(); ++i) {
+          settings_[kWrittenIndices[i]] = ReadInt32(pending.input, kWriteValuesOffset + 4 * i);
+        }
+        break;
+      case kGetUserData:
+        answered = writeValues(settings_);
+        break;
+      case kGetUIDefaults:
+        answered = writeValues(defaults_);
+        break;
+      case kGetUISupportFunction:
+        answered = out.Length() >= kAnswerOffset + 8;
+        if (answered) {
+          WriteUInt32(out, kAnswerOffset, tpSupport_);
+          WriteUInt32(out, kAnswerOffset + 4, psSupport_);
+        }
+        break;
+      case kDeviceCommand:
+        break;
+      default:
+        answered = false;
+    }
+    if (!answered) failure = failure::kInvalidArgument;
+  }
+  if (failure) {
+    pending.completer.Fail(FailureException(*failure, "touchpad I/O control failed"));
+  } else {
+    pending.completer.Complete(out.Length());
+  }
+}
+
+}  // namespace platform::headless

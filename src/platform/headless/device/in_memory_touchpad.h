@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/async_operation.h"
+#include "platform/buffer.h"
+#include "platform/custom_device.h"
+#include "platform/failure.h"
+#include "platform/headless/device/in_memory_device_registry.h"
+
+namespace platform::headless {
+
+// A touchpad driver in memory, for tests. It takes the one I/O control code
+// 0x002A001C and answers the five commands in the driver's own layouts:
+//   0x38 write settings: stores the eight values of the request (from byte
+//        10: on/off, palm, STV, SmartArea enable, up, down, left, right);
+//   0x39 read settings, 0x3C read defaults: eighteen int32 values, value i
+//        at byte 1034 + 4 * i (indices below);
+//   0x3A device command: recorded only;
+//   0x3D feature bitmasks: two uint32 at bytes 1034 and 1038.
+// Every request is recorded with a copy of its input bytes. Answers complete
+// on the thread that sends or releases them; continuations reach the UI
+// thread through their dispatcher as always.
+//
+//   auto registry = std::make_shared<InMemoryDeviceRegistry>();
+//   auto touchpad = std::make_shared<InMemoryTouchpad>();
+//   registry->Add("touchpad-id", touchpad);
+//   platform::SetCustomDeviceBackend(registry);
+//   touchpad->SetSetting(InMemoryTouchpad::kPalmLevel, 3);
+//   touchpad->HoldAnswers(true);   // ...then ReleaseAnswers() later
+class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_this<InMemoryTouchpad> {
+ public:
+  static constexpr uint32_t kControlCode = 0x002A001C;
+  static constexpr uint8_t kSetUserData = 0x38;
+  static constexpr uint8_t kGetUserData = 0x39;
+  static constexpr uint8_t kDeviceCommand = 0x3A;
+  static constexpr uint8_t kGetUIDefaults = 0x3C;
+  static constexpr uint8_t kGetUISupportFunction = 0x3D;
+
+  // The driver's eighteen per-user values in its answer order.
+  static constexpr size_t kValueCount = 18;
+  using Values = std::array<int32_t, kValueCount>;
+  enum ValueIndex : size_t {
+    kPalmLevel = 0,
+    kStvLevel = 1,
+    kSmartAreaEnable = 2,
+    kSmartAreaUp = 3,
+    kSmartAreaDown = 4,
+    kSmartAreaLeft = 5,
+    kSmartAreaRight = 6,
+    kBiosTpStatus = 14,  // 0: the BIOS forbids edits
+    kTPOnOff = 16,
+  };
+
+  struct Request {
+    uint32_t controlCode = 0;
+    std::vector<uint8_t> bytes;  // the input buffer's first Length bytes, as sent
+    bool sameBuffer = false;     // input and output were one buffer
+    uint8_t Command() const { return bytes.size() > 1 ? bytes[1] : 0; }
+  };
+
+  void SetSettings(const Values& values);
+  void SetSetting(size_t index, int32_t value);
+  Values Settings() const;
+  void SetDefaults(const Values& values);
+  Values Defaults() const;
+  void SetUIFunctions(uint32_t tpSupport, uint32_t psSupport);
+
+  // nullopt lets opens (or I/O controls) succeed again.
+  void FailOpen(std::optional<int32_t> code = failure::kDeviceNotFound);
+  // Requests are still recorded; their answers fail with `code`.
+  void FailIOControl(std::optional<int32_t> code = failure::kGeneric);
+
+  // While holding, answers wait until released, in the order they came.
+  void HoldAnswers(bool hold);
+  size_t HeldAnswerCount() const;
+  bool ReleaseNextAnswer();
+  bool ReleaseAnswer(uint8_t command);  // the oldest held answer to `command`
+  size_t ReleaseAnswers();              // all of them, oldest first
+
+  size_t OpenCount() const;
+  std::vector<Request> Requests() const;
+  void ClearRequests();
+  // Off: requests are no longer kept (for long benchmark runs).
+  void RecordRequests(bool record);
+
+  AsyncOperation<std::shared_ptr<CustomDevice>> Open() override;
+
+ private:
+  class Handle;
+  struct PendingAnswer {
+    uint8_t command;
+    std::vector<uint8_t> input;
+    std::shared_ptr<Buffer> output;
+    std::optional<int32_t> failure;
+    AsyncCompleter<uint32_t> completer;
+  };
+
+  AsyncOperation<uint32_t> Receive(const IOControlCode& code, const std::shared_ptr<Buffer>& input,
+                                   const std::shared_ptr<Buffer>& output);
+  void Answer(PendingAnswer& pending);
+  std::optional<PendingAnswer> TakeHeld(const std::optional<uint8_t>& command);
+
+  mutable std::mutex mutex_;
+  Values settings_{};
+  Values defaults_{};
+  uint32_t tpSupport_ = 0;
+  uint32_t psSupport_ = 0;
+  std::optional<int32_t> openFailure_;
+  std::optional<int32_t> ioControlFailure_;
+  bool hold_ = false;
+  bool record_ = true;
+  size_t openCount_ = 0;
+  std::vector<Request> requests_;
+  std::deque<PendingAnswer> held_;
+};
+
+}  // namespace platform::headless
