@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/dispatcher.h"
+#include "platform/object.h"
+#include "platform/ui/core_window.h"
+
+namespace platform::ui {
+
+// The application's window. Content is what it shows (a Frame, usually).
+class Window : public Object {
+ public:
+  // The window of the UI thread; fails with kNullReference before the backend
+  // has made one.
+  static std::shared_ptr<Window> Current();
+
+  virtual ObjectPtr Content() const = 0;
+  virtual void SetContent(ObjectPtr content) = 0;
+  // Shows the window and gives it the focus.
+  virtual void Activate() = 0;
+  virtual std::shared_ptr<CoreWindow> GetCoreWindow() const = 0;
+  // The UI thread's dispatcher.
+  virtual std::shared_ptr<Dispatcher> GetDispatcher() const = 0;
+};
+
+void SetCurrentWindow(std::shared_ptr<Window> window);
+
+}  // namespace platform::ui
