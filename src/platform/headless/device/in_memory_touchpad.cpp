@@ -76,6 +76,11 @@ void InMemoryTouchpad::FailOpen(std::optional<int32_t> code) {
   openFailure_ = code;
 }
 
+void InMemoryTouchpad::FailOpenNumber(size_t number, int32_t code) {
+  std::scoped_lock lock(mutex_);
+  numberedOpenFailures_[number] = code;
+}
+
 void InMemoryTouchpad::FailIOControl(std::optional<int32_t> code) {
   std::scoped_lock lock(mutex_);
   ioControlFailure_ = code;
@@ -141,9 +146,12 @@ void InMemoryTouchpad::RecordRequests(bool record) {
 AsyncOperation<std::shared_ptr<CustomDevice>> InMemoryTouchpad::Open() {
   std::scoped_lock lock(mutex_);
   ++openCount_;
-  if (openFailure_) {
-    return AsyncOperation<std::shared_ptr<CustomDevice>>::Failed(
-        FailureException(*openFailure_, "touchpad open refused"));
+  std::optional<int32_t> refusal = openFailure_;
+  if (auto numbered = numberedOpenFailures_.find(openCount_); numbered != numberedOpenFailures_.end()) {
+    refusal = numbered->second;
+  }
+  if (refusal) {
+    return AsyncOperation<std::shared_ptr<CustomDevice>>::Failed(FailureException(*refusal, "touchpad open refused"));
   }
   return AsyncOperation<std::shared_ptr<CustomDevice>>::Completed(std::make_shared<Handle>(shared_from_this()));
 }
@@ -175,9 +183,9 @@ AsyncOperation<uint32_t> InMemoryTouchpad::Receive(const IOControlCode& code, co
 }
 
 void InMemoryTouchpad::Answer(PendingAnswer& pending) {
-  std::optional<int32_t> failure = pending.failure;
+  std::optional<int32_t> errorCode = pending.failure;
   Buffer& out = *pending.output;
-  if (!failure) {
+  if (!errorCode) {
     std::scoped_lock lock(mutex_);
     auto writeValues = [&](const Values& values) {
       if (out.Length() < kAnswerOffset + 4 * kValueCount) return false;
@@ -211,10 +219,10 @@ void InMemoryTouchpad::Answer(PendingAnswer& pending) {
       default:
         answered = false;
     }
-    if (!answered) failure = failure::kInvalidArgument;
+    if (!answered) errorCode = failure::kInvalidArgument;
   }
-  if (failure) {
-    pending.completer.Fail(FailureException(*failure, "touchpad I/O control failed"));
+  if (errorCode) {
+    pending.completer.Fail(FailureException(*errorCode, "touchpad I/O control failed"));
   } else {
     pending.completer.Complete(out.Length());
   }

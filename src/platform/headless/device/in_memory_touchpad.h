@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,8 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
 
   // nullopt lets opens (or I/O controls) succeed again.
   void FailOpen(std::optional<int32_t> code = failure::kDeviceNotFound);
+  // Fails only the open with this number, counting from 1 (see OpenCount).
+  void FailOpenNumber(size_t number, int32_t code = failure::kDeviceNotFound);
   // Requests are still recorded; their answers fail with `code`.
   void FailIOControl(std::optional<int32_t> code = failure::kGeneric);
 
@@ -114,6 +117,7 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
   uint32_t tpSupport_ = 0;
   uint32_t psSupport_ = 0;
   std::optional<int32_t> openFailure_;
+  std::map<size_t, int32_t> numberedOpenFailures_;
   std::optional<int32_t> ioControlFailure_;
   bool hold_ = false;
   bool record_ = true;
