@@ -4,8 +4,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/async_operation.h"
+#include "platform/failure.h"
 #include "platform/object.h"
+#include "platform/runtime/enum_text.h"
+#include "platform/runtime/map_view.h"
+#include "platform/runtime/random_access_stream.h"
 
 namespace platform {
 
@@ -21,6 +27,26 @@ enum class DeviceInformationKind : int32_t {
   AssociationEndpointContainer = 6,
   AssociationEndpointService = 7,
 };
+
+inline constexpr EnumName<DeviceInformationKind> kDeviceInformationKindNames[] = {
+    {DeviceInformationKind::Unknown, "Unknown"},
+    {DeviceInformationKind::DeviceInterface, "DeviceInterface"},
+    {DeviceInformationKind::DeviceContainer, "DeviceContainer"},
+    {DeviceInformationKind::Device, "Device"},
+    {DeviceInformationKind::DeviceInterfaceClass, "DeviceInterfaceClass"},
+    {DeviceInformationKind::AssociationEndpoint, "AssociationEndpoint"},
+    {DeviceInformationKind::AssociationEndpointContainer, "AssociationEndpointContainer"},
+    {DeviceInformationKind::AssociationEndpointService, "AssociationEndpointService"},
+};
+
+inline std::string BoxedText(DeviceInformationKind value) {
+  return EnumText<DeviceInformationKind>(value, kDeviceInformationKindNames,
+                                         "Windows.Devices.Enumeration.DeviceInformationKind");
+}
+
+// A property holding the path of an image file showing the device (a boxed
+// string). Records without it show the platform's generic device glyph.
+inline constexpr std::string_view kGlyphPathProperty = "Orvane.Device.GlyphPath";
 
 using DevicePropertyMap = std::map<std::string, ObjectPtr>;
 
@@ -59,6 +85,29 @@ class DeviceInformation : public Object {
   DeviceInformationKind Kind() const { return kind_; }
   const DevicePropertyMap& PropertyEntries() const { return properties_; }
   DeviceInformationPairing Pairing() const { return pairing_; }
+
+  // A read-only copy of the properties as they are now.
+  std::shared_ptr<IMapView<std::string, ObjectPtr>> Properties() const {
+    return std::make_shared<MapView<std::string, ObjectPtr>>(properties_);
+  }
+
+  // Applies a change reported for this record: each property of the update
+  // replaces the record's, and a null value removes it. Fails with
+  // kInvalidArgument, changing nothing, for an update of another device.
+  void Update(const DeviceInformationUpdate& update) {
+    if (update.Id() != id_) ThrowFailure(failure::kInvalidArgument, "update of another device");
+    for (const auto& [key, value] : update.Properties()) {
+      if (value)
+        properties_[key] = value;
+      else
+        properties_.erase(key);
+    }
+  }
+
+  // The device's glyph: the file named by kGlyphPathProperty, or the generic
+  // device glyph. Fails when the file cannot be read. Defined in
+  // orvane_platform_runtime.
+  AsyncOperation<std::shared_ptr<DeviceThumbnail>> GetGlyphThumbnailAsync() const;
 
   // A watcher in state Created for the devices this AQS filter selects.
   static std::shared_ptr<DeviceWatcher> CreateWatcher(const std::string& aqsFilter);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -24,6 +26,19 @@ class Boxed : public Object {
  public:
   explicit Boxed(T value) : value(std::move(value)) {}
   const T value;
+
+  // Strings and 32-bit integers read as themselves; an enumeration reads as
+  // its BoxedText, declared beside it.
+  std::string ToString() const override {
+    if constexpr (std::is_same_v<T, std::string>)
+      return value;
+    else if constexpr (std::is_same_v<T, int32_t>)
+      return std::to_string(value);
+    else if constexpr (requires { BoxedText(value); })
+      return BoxedText(value);
+    else
+      return Object::ToString();
+  }
 };
 
 template <class T>
