@@ -1,0 +1,16 @@
+#include "platform/headless/ui/launcher.h"
+
+namespace platform::headless {
+
+AsyncOperation<bool> HeadlessLauncher::LaunchUri(const ui::Uri& uri) {
+  std::scoped_lock lock(mutex_);
+  launched_.push_back(uri);
+  return AsyncOperation<bool>::Completed(true);
+}
+
+std::vector<ui::Uri> HeadlessLauncher::Launched() const {
+  std::scoped_lock lock(mutex_);
+  return launched_;
+}
+
+}  // namespace platform::headless

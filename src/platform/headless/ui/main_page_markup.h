@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/headless/ui/journal.h"
+#include "platform/ui/markup_loader.h"
+
+namespace platform::headless {
+
+// The settings page's markup without a screen: sixteen elements announced to
+// Connect by connection id 1 to 16. The canvas is 400 x 200 and the sliders
+// run from 0 to 10 and start at 0. Other URIs fail with kOutOfBounds.
+class MainPageMarkup : public ui::MarkupLoader {
+ public:
+  static constexpr const char* kUri = "ms-appx:///MainPage.xaml";
+
+  explicit MainPageMarkup(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
+
+  void LoadComponent(const ObjectPtr& component, const ui::Uri& uri) override;
+
+  int LoadCount() const { return loads_; }
+  // The elements of the last load, by markup name.
+  const std::map<std::string, ObjectPtr>& Elements() const { return elements_; }
+
+ private:
+  std::shared_ptr<Journal> journal_;
+  std::map<std::string, ObjectPtr> elements_;
+  int loads_ = 0;
+};
+
+}  // namespace platform::headless

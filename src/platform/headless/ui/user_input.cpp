@@ -1,0 +1,20 @@
+#include "platform/headless/ui/user_input.h"
+
+#include "platform/failure.h"
+#include "platform/headless/ui/elements.h"
+
+namespace platform::headless {
+namespace {
+template <class Headless, class Element>
+Headless& AsHeadless(Element& element) {
+  auto* headless = dynamic_cast<Headless*>(&element);
+  if (!headless) ThrowFailure(failure::kInvalidArgument, "not a headless control");
+  return *headless;
+}
+}  // namespace
+
+bool UserDrag(ui::Slider& slider, double value) { return AsHeadless<HeadlessSlider>(slider).UserDrag(value); }
+bool UserToggle(ui::ToggleSwitch& toggle) { return AsHeadless<HeadlessToggleSwitch>(toggle).UserToggle(); }
+bool UserClick(ui::Button& button) { return AsHeadless<HeadlessButton>(button).UserClick(); }
+
+}  // namespace platform::headless

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/ui/elements.h"
+
+namespace platform::headless {
+
+// The user acting on a headless control. Each returns whether the control took
+// the input: a disabled or collapsed control ignores it and raises nothing.
+bool UserDrag(ui::Slider& slider, double value);
+bool UserToggle(ui::ToggleSwitch& toggle);
+bool UserClick(ui::Button& button);
+
+}  // namespace platform::headless

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/headless/manual_dispatcher.h"
+#include "platform/ui/window.h"
+
+namespace platform::headless {
+
+// Keeps the pointer cursor a test reads; counts how often code replaced it.
+class HeadlessCoreWindow : public ui::CoreWindow {
+ public:
+  std::shared_ptr<ui::CoreCursor> PointerCursor() const override { return cursor_; }
+  void SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) override;
+  int CursorSetCount() const { return cursorSets_; }
+
+ private:
+  std::shared_ptr<ui::CoreCursor> cursor_ = std::make_shared<ui::CoreCursor>(ui::CoreCursorType::Arrow, 0);
+  int cursorSets_ = 0;
+};
+
+// A window without a screen, on the UI thread of a ManualDispatcher.
+class HeadlessWindow : public ui::Window {
+ public:
+  explicit HeadlessWindow(std::shared_ptr<ManualDispatcher> dispatcher) : dispatcher_(std::move(dispatcher)) {}
+
+  ObjectPtr Content() const override { return content_; }
+  void SetContent(ObjectPtr content) override { content_ = std::move(content); }
+  void Activate() override { ++activations_; }
+  std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return coreWindow_; }
+  std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
+
+  int ActivationCount() const { return activations_; }
+  const std::shared_ptr<HeadlessCoreWindow>& Core() const { return coreWindow_; }
+
+ private:
+  std::shared_ptr<ManualDispatcher> dispatcher_;
+  std::shared_ptr<HeadlessCoreWindow> coreWindow_ = std::make_shared<HeadlessCoreWindow>();
+  ObjectPtr content_;
+  int activations_ = 0;
+};
+
+}  // namespace platform::headless
