@@ -93,7 +93,9 @@ void SendStep(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind
 // Returns a handle that completes once the send step has run, or at once when
 // no open could be started.
 platform::AsyncAction StartRequest(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind) {
-  auto [sendStepRun, completer] = platform::MakeAsyncOperation<void>();
+  auto operation = platform::MakeAsyncOperation<void>();
+  platform::AsyncAction sendStepRun = operation.first;
+  platform::AsyncCompleter<void> completer = operation.second;
   const std::string deviceId = TouchpadSettings.DeviceId;
   if (deviceId.empty()) {
     completer.Complete();

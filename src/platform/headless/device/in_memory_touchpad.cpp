@@ -8,6 +8,7 @@ namespace {
 
 constexpr size_t kAnswerOffset = 1034;
 constexpr size_t kWriteValuesOffset = 10;
+constexpr size_t kWriteEnd = kWriteValuesOffset + 4 * 8;
 // Where the eight values of a write request go, in the answer order.
 constexpr std::array<size_t, 8> kWrittenIndices = {
     InMemoryTouchpad::kTPOnOff,         InMemoryTouchpad::kPalmLevel,      InMemoryTouchpad::kStvLevel,
@@ -161,13 +162,13 @@ AsyncOperation<uint32_t> InMemoryTouchpad::Receive(const IOControlCode& code, co
   auto [operation, completer] = MakeAsyncOperation<uint32_t>();
   const auto sent = input->Bytes().first(input->Length());
   PendingAnswer pending{.command = sent.size() > 1 ? sent[1] : uint8_t{0},
-                        .input = std::vector<uint8_t>(sent.begin(), sent.end()),
+                        .input = std::vector<uint8_t>(sent.begin(), sent.begin() + std::min(sent.size(), kWriteEnd)),
                         .output = output,
                         .failure = std::nullopt,
                         .completer = completer};
   {
     std::scoped_lock lock(mutex_);
-    if (record_) requests_.push_back({code.ControlCode(), pending.input, input == output});
+    if (record_) requests_.push_back({code.ControlCode(), {sent.begin(), sent.end()}, input == output});
     if (code.ControlCode() != kControlCode || sent.size() < 2 || sent[0] != 0x07) {
       pending.failure = failure::kInvalidArgument;
     } else {
@@ -196,7 +197,7 @@ void InMemoryTouchpad::Answer(PendingAnswer& pending) {
     bool answered = true;
     switch (pending.command) {
       case kSetUserData:
-        answered = pending.input.size() >= kWriteValuesOffset + 4 * kWrittenIndices.size();
+        answered = pending.input.size() >= kWriteEnd;
         for (size_t i = 0; answered && i < kWrittenIndices.size(); ++i) {
           settings_[kWrittenIndices[i]] = ReadInt32(pending.input, kWriteValuesOffset + 4 * i);
         }

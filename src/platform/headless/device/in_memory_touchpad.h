@@ -100,7 +100,7 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
   class Handle;
   struct PendingAnswer {
     uint8_t command;
-    std::vector<uint8_t> input;
+    std::vector<uint8_t> input;  // as much of the request as the driver reads
     std::shared_ptr<Buffer> output;
     std::optional<int32_t> failure;
     AsyncCompleter<uint32_t> completer;
