@@ -27,7 +27,7 @@ class DeviceInformationDisplay : public platform::Object, public platform::INoti
   // Null until a glyph load completes.
   std::shared_ptr<platform::BitmapImage> GlyphBitmapImage() const { return glyph_; }
   // Notifies nothing; a glyph load still pending overwrites the value.
-  void GlyphBitmapImage(std::shared_ptr<platform::BitmapImage> image) { glyph_ = std::move(image); }
+  void SetGlyphBitmapImage(std::shared_ptr<platform::BitmapImage> image) { glyph_ = std::move(image); }
   std::shared_ptr<platform::IMapView<std::string, platform::ObjectPtr>> Properties() const {
     return record_->Properties();
   }

@@ -17,9 +17,9 @@ class DeviceInformationKindChoice : public platform::Object {
   DeviceInformationKindChoice(std::string displayName, DeviceInformationKindList kinds);
 
   const std::string& DisplayName() const { return displayName_; }
-  void DisplayName(std::string value) { displayName_ = std::move(value); }
+  void SetDisplayName(std::string value) { displayName_ = std::move(value); }
   const DeviceInformationKindList& DeviceInformationKinds() const { return kinds_; }
-  void DeviceInformationKinds(DeviceInformationKindList value) { kinds_ = std::move(value); }
+  void SetDeviceInformationKinds(DeviceInformationKindList value) { kinds_ = std::move(value); }
 
   std::string RuntimeClassName() const override { return "OrvaneTouchpad.DeviceInformationKindChoice"; }
 

@@ -18,14 +18,14 @@ class DeviceSelectorInfo : public platform::Object {
                      platform::DeviceInformationKind kind = platform::DeviceInformationKind::Unknown);
 
   const std::string& DisplayName() const { return displayName_; }
-  void DisplayName(std::string value) { displayName_ = std::move(value); }
+  void SetDisplayName(std::string value) { displayName_ = std::move(value); }
   platform::DeviceClass DeviceClassSelector() const { return deviceClass_; }
-  void DeviceClassSelector(platform::DeviceClass value) { deviceClass_ = value; }
+  void SetDeviceClassSelector(platform::DeviceClass value) { deviceClass_ = value; }
   platform::DeviceInformationKind Kind() const { return kind_; }
-  void Kind(platform::DeviceInformationKind value) { kind_ = value; }
+  void SetKind(platform::DeviceInformationKind value) { kind_ = value; }
   // Empty when the record selects by device class alone.
   const std::string& Selector() const { return selector_; }
-  void Selector(std::string value) { selector_ = std::move(value); }
+  void SetSelector(std::string value) { selector_ = std::move(value); }
 
   std::string RuntimeClassName() const override { return "OrvaneTouchpad.DeviceSelectorInfo"; }
 

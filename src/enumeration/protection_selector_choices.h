@@ -15,9 +15,9 @@ class ProtectionLevelSelectorInfo : public platform::Object {
   ProtectionLevelSelectorInfo(std::string displayName, platform::DevicePairingProtectionLevel level);
 
   const std::string& DisplayName() const { return displayName_; }
-  void DisplayName(std::string value) { displayName_ = std::move(value); }
+  void SetDisplayName(std::string value) { displayName_ = std::move(value); }
   platform::DevicePairingProtectionLevel ProtectionLevel() const { return level_; }
-  void ProtectionLevel(platform::DevicePairingProtectionLevel value) { level_ = value; }
+  void SetProtectionLevel(platform::DevicePairingProtectionLevel value) { level_ = value; }
 
   std::string RuntimeClassName() const override { return "OrvaneTouchpad.ProtectionLevelSelectorInfo"; }
 

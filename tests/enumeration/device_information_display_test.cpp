@@ -193,7 +193,7 @@ TEST_F(DeviceInformationDisplayTest, SetterNotifiesNothingAndAPendingLoadOverwri
   auto display = DeviceInformationDisplay::Create(Record());
   Listen(display);
   auto mine = std::make_shared<platform::BitmapImage>();
-  display->GlyphBitmapImage(mine);
+  display->SetGlyphBitmapImage(mine);
   EXPECT_EQ(display->GlyphBitmapImage(), mine);
   ui.RunPending();
   EXPECT_NE(display->GlyphBitmapImage(), mine);
@@ -215,7 +215,7 @@ TEST_F(DeviceInformationDisplayTest, GlyphThatCannotBeLoadedLeavesTheImageAsItWa
     auto display = DeviceInformationDisplay::Create(Record(Kind::Device, WithGlyph(c.path)));
     Listen(display);
     auto before = std::make_shared<platform::BitmapImage>();
-    display->GlyphBitmapImage(before);
+    display->SetGlyphBitmapImage(before);
     display->Update(DeviceInformationUpdate("dev-1", {}));
     ui.RunPending();
     EXPECT_EQ(display->GlyphBitmapImage(), before) << c.what;

@@ -213,8 +213,8 @@ TEST(DeviceSelectorInfoTest, ThreeArgumentConstructorSelectsNoKind) {
   DeviceSelectorInfo info("Pads", DeviceClass::Location, "sel");
   EXPECT_EQ(ContentOf(std::make_shared<DeviceSelectorInfo>(info)),
             Content("Pads", DeviceClass::Location, "sel", Kind::Unknown));
-  info.Kind(Kind::Device);
-  info.Selector("");
+  info.SetKind(Kind::Device);
+  info.SetSelector("");
   EXPECT_EQ(info.Kind(), Kind::Device);
   EXPECT_EQ(info.Selector(), "");
 }
