@@ -1,0 +1,76 @@
+#include <memory>
+
+#include "device/touchpad_settings.h"
+#include "page/main_page.h"
+#include "page/page_opacity.h"
+#include "platform/failure.h"
+#include "platform/ui/application.h"
+#include "platform/ui/resource_context.h"
+#include "smartarea/geometry.h"
+
+namespace OrvaneTouchpad {
+
+using namespace platform::ui;
+
+std::shared_ptr<MainPage> MainPage::Create() {
+  // The handlers hold the page weakly, so it must be shared before Connect.
+  std::shared_ptr<MainPage> page(new MainPage());
+  page->Construct();
+  return page;
+}
+
+std::shared_ptr<MainPage> MainPage::Self() { return std::static_pointer_cast<MainPage>(Page::shared_from_this()); }
+
+void MainPage::Construct() {
+  TouchpadSettings.Current = {};
+  TouchpadSettings.Defaults = {};
+  LoadPageMarkup();
+  RequireAllElements();
+  CurrentPage = Self();
+  CaptureCanvasSize(*SmartAreaCanvas);
+  SetCaptionsOpacity(DimmedOpacity);
+  SetControlsEnabled(false);
+  PlaceInitialSmartAreaRect(*SmartAreaRect);
+  TouchpadSettings.TPUISupportFunction = 0;
+  TouchpadSettings.PSUITSupportFunction = 0;
+  StartTouchpadWatch();
+  if (ResourceContext::GetForCurrentView()->QualifierValue("LayoutDirection") != "LTR") ApplyMirroredLayout();
+}
+
+void MainPage::LoadPageMarkup() {
+  if (contentLoaded_) return;
+  contentLoaded_ = true;
+  Application::LoadComponent(Page::shared_from_this(), Uri("ms-appx:///MainPage.xaml"),
+                             ComponentResourceLocation::Application);
+}
+
+void MainPage::RequireAllElements() const {
+  const bool complete = LayoutRoot && PointerSurface && HeaderText && PalmRejectionSlider && PalmRejectionLabel &&
+                        StvLevelLabel && StvLevelSlider && SmartAreaLabel && SmartAreaToggle && LinksHeaderText &&
+                        SystemSettingsButton && DeviceCommandButton && SmartAreaCanvas && ResetDefaultsLabel &&
+                        ResetDefaultsButton && SmartAreaRect;
+  if (!complete) platform::ThrowFailure(platform::failure::kNullReference, "the page markup lacks an element");
+}
+
+// Captions and the pad's picture, in the order they are dimmed and restored.
+void MainPage::SetCaptionsOpacity(double opacity) {
+  for (UIElement* element :
+       {static_cast<UIElement*>(HeaderText.get()), static_cast<UIElement*>(StvLevelLabel.get()),
+        static_cast<UIElement*>(PalmRejectionLabel.get()), static_cast<UIElement*>(LinksHeaderText.get()),
+        static_cast<UIElement*>(SmartAreaLabel.get()), static_cast<UIElement*>(SmartAreaCanvas.get()),
+        static_cast<UIElement*>(ResetDefaultsLabel.get())}) {
+    element->SetOpacity(opacity);
+  }
+}
+
+// Everything the user can operate, in the order it is disabled and enabled.
+void MainPage::SetControlsEnabled(bool enabled) {
+  for (Control* control :
+       {static_cast<Control*>(PalmRejectionSlider.get()), static_cast<Control*>(StvLevelSlider.get()),
+        static_cast<Control*>(SmartAreaToggle.get()), static_cast<Control*>(SystemSettingsButton.get()),
+        static_cast<Control*>(DeviceCommandButton.get()), static_cast<Control*>(ResetDefaultsButton.get())}) {
+    control->SetIsEnabled(enabled);
+  }
+}
+
+}  // namespace OrvaneTouchpad

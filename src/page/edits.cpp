@@ -1,0 +1,43 @@
+#include "device/requests.h"
+#include "device/touchpad_settings.h"
+#include "page/main_page.h"
+#include "page/page_opacity.h"
+#include "page/slider_level.h"
+#include "platform/ui/launcher.h"
+
+namespace OrvaneTouchpad {
+
+void MainPage::OnPalmRejectionChanged() {
+  if (!TouchpadSettings.PageReady) return;
+  TouchpadSettings.Current.Palm_Level = LevelFromSliderValue(PalmRejectionSlider->Value());
+  RequestWriteSettings(Self());
+}
+
+void MainPage::OnStvLevelChanged() {
+  if (!TouchpadSettings.PageReady) return;
+  TouchpadSettings.Current.STV_Level = LevelFromSliderValue(StvLevelSlider->Value());
+  RequestWriteSettings(Self());
+}
+
+void MainPage::OnSmartAreaToggled() {
+  // Taken before the guard, so it happens while settings are being shown too.
+  TouchpadSettings.Current.STV_Level = LevelFromSliderValue(StvLevelSlider->Value());
+  if (!TouchpadSettings.PageReady) return;
+  const bool on = SmartAreaToggle->IsOn();
+  TouchpadSettings.Current.SmartArea_Enable = on;
+  SmartAreaCanvas->SetOpacity(on ? NormalOpacity : DimmedOpacity);
+  RequestWriteSettings(Self());
+}
+
+void MainPage::OnSystemSettingsClick() {
+  platform::ui::Launcher::LaunchUriAsync(platform::ui::Uri("ms-settings:devices-touchpad"));
+}
+
+void MainPage::OnDeviceCommandClick() {
+  // The command still goes out while the BIOS locks the settings.
+  const bool biosLock = TouchpadSettings.DeviceFound && !TouchpadSettings.Current.uBIOS_TP_Status;
+  if (!TouchpadSettings.PageReady && !biosLock) return;
+  RequestDeviceCommand(Self());
+}
+
+}  // namespace OrvaneTouchpad

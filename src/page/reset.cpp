@@ -1,0 +1,45 @@
+#include "page/reset.h"
+
+#include "device/requests.h"
+#include "page/main_page.h"
+#include "page/page_opacity.h"
+
+namespace OrvaneTouchpad {
+
+int32_t CompareResult(const UserData& current, const UserData& defaults) {
+  const bool equal = current.Palm_Level == defaults.Palm_Level && current.STV_Level == defaults.STV_Level &&
+                     current.SmartArea_Enable == defaults.SmartArea_Enable &&
+                     current.SmartArea_Up_range == defaults.SmartArea_Up_range &&
+                     current.SmartArea_Down_range == defaults.SmartArea_Down_range &&
+                     current.SmartArea_Left_range == defaults.SmartArea_Left_range &&
+                     current.SmartArea_Right_range == defaults.SmartArea_Right_range;
+  return equal ? 0 : -1;
+}
+
+void MainPage::ResetBtnControl() {
+  const int32_t result = CompareResult(TouchpadSettings.Current, TouchpadSettings.Defaults);
+  // Without decoded defaults a reset would send construction zeros.
+  if (!defaultsDecoded_ || !TouchpadSettings.Current.uBIOS_TP_Status) {
+    ResetDefaultsButton->SetIsEnabled(false);
+  } else {
+    ResetDefaultsButton->SetIsEnabled(result == -1);
+  }
+}
+
+void MainPage::DefaultsDecoded() {
+  defaultsDecoded_ = true;
+  ResetBtnControl();
+}
+
+void MainPage::OnResetDefaultsClick() {
+  ResetDefaultsButton->SetIsEnabled(false);
+  TouchpadSettings.Current = TouchpadSettings.Defaults;
+  if (TouchpadSettings.Current.uBIOS_TP_Status) ShowTouchpadOnOff();
+  // The value changes below run the edit handlers, each sending a write.
+  ShowLevels();
+  ShowSmartAreaSwitch(TouchpadSettings.Current.uBIOS_TP_Status);
+  PlaceSmartAreaFromCurrent();
+  RequestWriteSettings(Self());
+}
+
+}  // namespace OrvaneTouchpad

@@ -1,0 +1,80 @@
+#include "device/touchpad_settings.h"
+#include "page/main_page.h"
+#include "page/page_opacity.h"
+#include "page/slider_level.h"
+#include "smartarea/geometry.h"
+
+namespace OrvaneTouchpad {
+
+void MainPage::EnablePageControls() {
+  SetCaptionsOpacity(NormalOpacity);
+  SetControlsEnabled(true);
+  // Until the defaults are known a reset would send construction zeros.
+  if (!defaultsDecoded_) ResetDefaultsButton->SetIsEnabled(false);
+}
+
+void MainPage::ShowSettings() {
+  const UserData& current = TouchpadSettings.Current;
+  ShowTouchpadOnOff();
+  ShowLevels();
+  ShowSmartAreaSwitch(true);
+  PlaceSmartAreaFromCurrent();
+  TouchpadSettings.PageReady = true;
+  if (!current.uBIOS_TP_Status) LockForBios();
+  // The button is right as soon as both answers are in, whichever came last.
+  ResetBtnControl();
+}
+
+// The BIOS forbids edits: only the links and the device command stay usable.
+void MainPage::LockForBios() {
+  for (auto* element : {static_cast<platform::ui::UIElement*>(HeaderText.get()),
+                        static_cast<platform::ui::UIElement*>(StvLevelLabel.get()),
+                        static_cast<platform::ui::UIElement*>(PalmRejectionLabel.get()),
+                        static_cast<platform::ui::UIElement*>(SmartAreaCanvas.get()),
+                        static_cast<platform::ui::UIElement*>(SmartAreaLabel.get()),
+                        static_cast<platform::ui::UIElement*>(ResetDefaultsLabel.get())}) {
+    element->SetOpacity(DimmedOpacity);
+  }
+  PalmRejectionSlider->SetIsEnabled(false);
+  StvLevelSlider->SetIsEnabled(false);
+  SmartAreaToggle->SetIsEnabled(false);
+  ResetDefaultsButton->SetIsEnabled(false);
+  TouchpadSettings.PageReady = false;
+}
+
+// The setting controls follow the touchpad's on/off state.
+void MainPage::ShowTouchpadOnOff() {
+  const bool on = TouchpadSettings.Current.TPOnOff;
+  PalmRejectionSlider->SetIsEnabled(on);
+  StvLevelSlider->SetIsEnabled(on);
+  SmartAreaToggle->SetIsEnabled(on);
+  SmartAreaCanvas->SetOpacity(on ? NormalOpacity : DimmedOpacity);
+}
+
+void MainPage::ShowLevels() {
+  PalmRejectionSlider->SetValue(SliderValueFromLevel(TouchpadSettings.Current.Palm_Level));
+  StvLevelSlider->SetValue(SliderValueFromLevel(TouchpadSettings.Current.STV_Level));
+}
+
+// The pad's picture is drawn in full only while the SmartArea is on and the
+// touchpad too; a caller may leave the opacity of a switched-on area alone.
+void MainPage::ShowSmartAreaSwitch(bool canvasFollowsTouchpad) {
+  const UserData& current = TouchpadSettings.Current;
+  if (current.SmartArea_Enable) {
+    SmartAreaToggle->SetIsOn(true);
+    if (canvasFollowsTouchpad) SmartAreaCanvas->SetOpacity(current.TPOnOff ? NormalOpacity : DimmedOpacity);
+  } else {
+    SmartAreaToggle->SetIsOn(false);
+    SmartAreaCanvas->SetOpacity(DimmedOpacity);
+  }
+}
+
+void MainPage::PlaceSmartAreaFromCurrent() {
+  const UserData& current = TouchpadSettings.Current;
+  PlaceSmartAreaRect(*SmartAreaRect, {.up = current.SmartArea_Up_range,
+                                      .down = current.SmartArea_Down_range,
+                                      .left = current.SmartArea_Left_range,
+                                      .right = current.SmartArea_Right_range});
+}
+
+}  // namespace OrvaneTouchpad
