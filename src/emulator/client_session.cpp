@@ -1,0 +1,221 @@
+#include "emulator/client_session.h"
+
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "emulator/device_server.h"
+#include "emulator/log.h"
+
+namespace touchpad_emulator {
+
+using namespace platform::linux_backend;
+
+namespace {
+bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
+}  // namespace
+
+ClientSession::ClientSession(DeviceServer& server, uint64_t id, int fd, SessionLimits limits)
+    : server_(server), id_(id), fd_(fd), limits_(limits) {}
+
+ClientSession::~ClientSession() {
+  watch_.disconnect();
+  timer_.disconnect();
+  if (fd_ >= 0) close(fd_);
+}
+
+void ClientSession::Start() {
+  Watch(Glib::IOCondition::IO_IN);
+  ArmTimer(limits_.idleTimeoutMs, "idle");
+}
+
+void ClientSession::Close() {
+  watch_.disconnect();
+  timer_.disconnect();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  server_.SessionClosed(id_);  // may destroy this session: nothing after this
+}
+
+void ClientSession::OnReady(Glib::IOCondition condition) {
+  auto keepAlive = shared_from_this();
+  if (phase_ == Phase::Answering) {
+    // Only a hang-up wakes a session that owes an answer.
+    if ((condition & (Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR)) != Glib::IOCondition{}) {
+      LogVerbose("connection " + std::to_string(id_) + ": peer left before its answer");
+      Close();
+    }
+    return;
+  }
+  bool more = true;
+  while (more && fd_ >= 0) {
+    switch (phase_) {
+      case Phase::ReadingHeader:
+        more = ReadHeader();
+        break;
+      case Phase::ReadingInput:
+        more = ReadInput();
+        break;
+      case Phase::Writing:
+        more = WriteAnswer();
+        break;
+      case Phase::Answering:
+        more = false;
+        break;
+    }
+  }
+}
+
+bool ClientSession::CheckReceive(ssize_t received, const char* during) {
+  if (received > 0) return true;
+  if (received < 0 && (errno == EINTR || WouldBlock(errno))) return false;
+  const bool midFrame = progress_ > 0 || phase_ == Phase::ReadingInput;
+  if (midFrame)
+    Log("connection " + std::to_string(id_) + ": closed by the peer " + during);
+  else
+    LogVerbose("connection " + std::to_string(id_) + ": closed by the peer");
+  Close();
+  return false;
+}
+
+bool ClientSession::ReadHeader() {
+  const ssize_t n = recv(fd_, header_.data() + progress_, header_.size() - progress_, 0);
+  if (!CheckReceive(n, "inside a request header")) return false;
+  if (progress_ == 0) ArmTimer(limits_.frameTimeoutMs, "half-sent frame");
+  progress_ += static_cast<size_t>(n);
+  if (progress_ < header_.size()) return true;
+
+  const auto parse = ParseRequestHeader(header_);
+  if (parse.error != FrameError::None) {
+    // The announced lengths are never allocated for.
+    Log("connection " + std::to_string(id_) + ": malformed request (" + Describe(parse.error) + "), closing");
+    SendAnswer(EPROTO, {}, true);
+    return true;
+  }
+  request_ = parse.header;
+  input_.assign(request_.inputLength, 0);
+  phase_ = Phase::ReadingInput;
+  progress_ = 0;
+  if (request_.inputLength == 0) OnFrameRead();
+  return true;
+}
+
+bool ClientSession::ReadInput() {
+  const ssize_t n = recv(fd_, input_.data() + progress_, input_.size() - progress_, 0);
+  if (!CheckReceive(n, "inside a request's input")) return false;
+  progress_ += static_cast<size_t>(n);
+  if (progress_ == input_.size()) OnFrameRead();
+  return true;
+}
+
+void ClientSession::OnFrameRead() {
+  timer_.disconnect();
+  phase_ = Phase::Answering;
+  progress_ = 0;
+  Watch(Glib::IOCondition::IO_HUP);
+  const auto command = CommandOf(input_);
+  const CommandRule* rule = server_.RuleFor(command);
+  const std::string what = "connection " + std::to_string(id_) + ": " + std::string(CommandName(command));
+  if (rule && rule->action == CommandRule::Action::Hang) {
+    Log(what + " hangs as told");
+    return;
+  }
+  if (rule && rule->action == CommandRule::Action::Fail) {
+    Log(what + " fails with errno " + std::to_string(rule->err) + " as told");
+    SendAnswer(static_cast<uint32_t>(rule->err), {}, false);
+    return;
+  }
+  if (rule && rule->action == CommandRule::Action::Delay) {
+    LogVerbose(what + " delayed " + std::to_string(rule->delayMs) + " ms as told");
+    timer_ = Glib::signal_timeout().connect(
+        [weak = weak_from_this()] {
+          if (auto self = weak.lock()) self->Respond();
+          return false;
+        },
+        rule->delayMs);
+    return;
+  }
+  Respond();
+}
+
+void ClientSession::Respond() {
+  CommandAnswer answer = server_.Answer(id_, request_.controlCode, input_, request_.outputCapacity);
+  input_ = {};
+  SendAnswer(answer.status, std::move(answer.output), false);
+}
+
+void ClientSession::SendAnswer(uint32_t status, std::vector<uint8_t> output, bool closeAfter) {
+  answerHeader_ = EncodeAnswerHeader({status, static_cast<uint32_t>(output.size())});
+  output_ = std::move(output);
+  closeAfterWrite_ = closeAfter;
+  phase_ = Phase::Writing;
+  progress_ = 0;
+  ArmTimer(limits_.frameTimeoutMs, "answer not taken");
+  Watch(Glib::IOCondition::IO_OUT);
+  WriteAnswer();
+}
+
+bool ClientSession::WriteAnswer() {
+  const size_t total = answerHeader_.size() + output_.size();
+  iovec parts[2];
+  size_t count = 0;
+  if (progress_ < answerHeader_.size()) {
+    parts[count++] = {answerHeader_.data() + progress_, answerHeader_.size() - progress_};
+    parts[count++] = {output_.data(), output_.size()};
+  } else {
+    const size_t sent = progress_ - answerHeader_.size();
+    parts[count++] = {output_.data() + sent, output_.size() - sent};
+  }
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = count;
+  const ssize_t n = sendmsg(fd_, &message, MSG_NOSIGNAL);
+  if (n < 0) {
+    if (errno == EINTR || WouldBlock(errno)) return false;
+    LogVerbose("connection " + std::to_string(id_) + ": answer not delivered: " + std::strerror(errno));
+    Close();
+    return false;
+  }
+  progress_ += static_cast<size_t>(n);
+  if (progress_ < total) return true;
+
+  if (closeAfterWrite_) {
+    Close();
+    return false;
+  }
+  output_ = {};
+  phase_ = Phase::ReadingHeader;
+  progress_ = 0;
+  Watch(Glib::IOCondition::IO_IN);
+  ArmTimer(limits_.idleTimeoutMs, "idle");
+  return true;
+}
+
+void ClientSession::Watch(Glib::IOCondition condition) {
+  watch_.disconnect();
+  watch_ = Glib::signal_io().connect(
+      [weak = weak_from_this()](Glib::IOCondition ready) {
+        if (auto self = weak.lock()) self->OnReady(ready);
+        return true;
+      },
+      fd_, condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
+}
+
+void ClientSession::ArmTimer(unsigned milliseconds, const char* reason) {
+  timer_.disconnect();
+  timer_ = Glib::signal_timeout().connect(
+      [weak = weak_from_this(), reason] {
+        if (auto self = weak.lock()) {
+          Log("connection " + std::to_string(self->id_) + ": timed out (" + reason + "), closing");
+          self->Close();
+        }
+        return false;
+      },
+      milliseconds);
+}
+
+}  // namespace touchpad_emulator

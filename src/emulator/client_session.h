@@ -1,0 +1,69 @@
+#pragma once
+
+#include <glibmm/main.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "emulator/command_answer.h"
+#include "platform/linux/transport_frame.h"
+
+namespace touchpad_emulator {
+
+class DeviceServer;
+
+struct SessionLimits {
+  unsigned idleTimeoutMs = 60000;
+  unsigned frameTimeoutMs = 5000;
+};
+
+// One client's connection to the device socket: reads a request frame,
+// answers it (possibly late, or never, when told to misbehave), writes the
+// answer frame, and starts over. A frame that breaks the protocol gets an
+// EPROTO answer and the connection is closed.
+class ClientSession : public std::enable_shared_from_this<ClientSession> {
+ public:
+  ClientSession(DeviceServer& server, uint64_t id, int fd, SessionLimits limits);
+  ~ClientSession();
+  ClientSession(const ClientSession&) = delete;
+  ClientSession& operator=(const ClientSession&) = delete;
+
+  void Start();
+  void Close();
+  uint64_t Id() const { return id_; }
+
+ private:
+  enum class Phase { ReadingHeader, ReadingInput, Answering, Writing };
+
+  void OnReady(Glib::IOCondition condition);
+  bool ReadHeader();
+  bool ReadInput();
+  bool WriteAnswer();
+  void OnFrameRead();
+  void Respond();
+  void SendAnswer(uint32_t status, std::vector<uint8_t> output, bool closeAfter);
+  void Watch(Glib::IOCondition condition);
+  void ArmTimer(unsigned milliseconds, const char* reason);
+  // false when the peer is gone (the session is closed then).
+  bool CheckReceive(ssize_t received, const char* during);
+
+  DeviceServer& server_;
+  uint64_t id_;
+  int fd_;
+  SessionLimits limits_;
+  Phase phase_ = Phase::ReadingHeader;
+  size_t progress_ = 0;
+  std::array<uint8_t, platform::linux_backend::kRequestHeaderSize> header_{};
+  platform::linux_backend::RequestHeader request_;
+  std::vector<uint8_t> input_;
+  std::array<uint8_t, platform::linux_backend::kAnswerHeaderSize> answerHeader_{};
+  std::vector<uint8_t> output_;
+  bool closeAfterWrite_ = false;
+  sigc::connection watch_;
+  sigc::connection timer_;
+};
+
+}  // namespace touchpad_emulator

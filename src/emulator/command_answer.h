@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "emulator/device_model.h"
+
+namespace touchpad_emulator {
+
+inline constexpr uint32_t kTouchpadControlCode = 0x002A001C;
+inline constexpr uint8_t kRequestTag = 0x07;
+inline constexpr size_t kAnswerValuesOffset = 1034;
+
+enum class Command : uint8_t {
+  SetUserData = 0x38,
+  GetUserData = 0x39,
+  DeviceCommand = 0x3A,
+  GetUIDefaults = 0x3C,
+  GetUISupportFunction = 0x3D,
+};
+
+// The command a request names, when it names one of the five.
+std::optional<Command> CommandOf(std::span<const uint8_t> input);
+std::string_view CommandName(std::optional<Command> command);
+
+struct CommandAnswer {
+  uint32_t status = 0;                       // 0 or an errno value
+  std::vector<uint8_t> output;               // the whole output capacity on success, empty otherwise
+  std::optional<WritableSettings> accepted;  // a write to keep
+};
+
+// What the touchpad answers to one I/O control. An accepted write is
+// returned for the caller to store; the model itself is not changed.
+// Statuses: ENOTTY for another control code; EINVAL for an unknown command,
+// too short an input or output, or a write with unacceptable values; EACCES
+// for a write while the BIOS forbids edits.
+CommandAnswer AnswerCommand(const DeviceModel& model, uint32_t controlCode, std::span<const uint8_t> input,
+                            uint32_t outputCapacity);
+
+}  // namespace touchpad_emulator

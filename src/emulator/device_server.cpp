@@ -1,0 +1,146 @@
+#include "emulator/device_server.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "emulator/log.h"
+#include "emulator/state_store.h"
+#include "emulator/unix_socket.h"
+
+namespace touchpad_emulator {
+
+DeviceServer::DeviceServer(ServerSettings settings, DeviceModel model)
+    : settings_(std::move(settings)), model_(model) {}
+
+DeviceServer::~DeviceServer() { Unplug(); }
+
+std::optional<std::string> DeviceServer::Publish() {
+  if (listener_ >= 0) return std::nullopt;
+  std::string error;
+  listener_ = ListenAt(settings_.socketPath, error);
+  if (listener_ < 0) return error;
+  published_ = true;
+  listenWatch_ = Glib::signal_io().connect(
+      [this](Glib::IOCondition) {
+        OnListenerReady();
+        return true;
+      },
+      listener_, Glib::IOCondition::IO_IN);
+  Log("published " + settings_.socketPath);
+  return std::nullopt;
+}
+
+void DeviceServer::StopListening() {
+  listenWatch_.disconnect();
+  if (listener_ >= 0) close(listener_);
+  listener_ = -1;
+}
+
+void DeviceServer::Unplug() {
+  StopListening();
+  if (published_) {
+    unlink(settings_.socketPath.c_str());
+    Log("unplugged " + settings_.socketPath);
+  }
+  published_ = false;
+  failOpen_ = false;
+  auto sessions = std::move(sessions_);
+  sessions_.clear();
+  for (auto& [id, session] : sessions) session->Close();
+}
+
+std::optional<std::string> DeviceServer::SetFailOpen(bool fail) {
+  if (!published_) return "the device is unplugged";
+  failOpen_ = fail;
+  if (fail) {
+    // The name stays, nothing listens: a connect is refused.
+    StopListening();
+    Log("opens fail from now on");
+    return std::nullopt;
+  }
+  return Publish();
+}
+
+std::optional<std::string> DeviceServer::SetTouchpadOn(bool on) {
+  WritableSettings next = model_.current;
+  next[0] = on ? 1 : 0;
+  if (auto error = SaveState(settings_.statePath, next)) return error;
+  model_.current = next;
+  Log(std::string("touchpad switched ") + (on ? "on" : "off"));
+  return std::nullopt;
+}
+
+std::string DeviceServer::Status() const {
+  std::string text = published_ ? (failOpen_ ? "published, opens fail" : "published") : "unplugged";
+  text += "; connections " + std::to_string(sessions_.size()) + "; requests " + std::to_string(requests_) +
+          "; device commands " + std::to_string(deviceCommands_) + "; bios " +
+          (model_.biosAllowsEdits ? "unlocked" : "locked") + "; touchpad " + (model_.current[0] ? "on" : "off") +
+          "; rules " + std::to_string(rules_.size());
+  return text;
+}
+
+CommandAnswer DeviceServer::Answer(uint64_t session, uint32_t controlCode, std::span<const uint8_t> input,
+                                   uint32_t outputCapacity) {
+  ++requests_;
+  const auto command = CommandOf(input);
+  CommandAnswer answer = AnswerCommand(model_, controlCode, input, outputCapacity);
+  if (answer.accepted) {
+    if (auto error = SaveState(settings_.statePath, *answer.accepted)) {
+      Log("write not kept: " + *error);
+      return {static_cast<uint32_t>(EIO), {}, std::nullopt};
+    }
+    model_.current = *answer.accepted;
+  }
+  if (answer.status == 0 && command == Command::DeviceCommand) {
+    ++deviceCommands_;
+    Log("device command " + std::to_string(deviceCommands_) + " received");
+  }
+  LogVerbose("connection " + std::to_string(session) + ": " + std::string(CommandName(command)) + " code 0x" +
+             [&] {
+               char hex[9];
+               std::snprintf(hex, sizeof hex, "%08X", controlCode);
+               return std::string(hex);
+             }() +
+             " in " + std::to_string(input.size()) + " out " + std::to_string(outputCapacity) + " -> " +
+             (answer.status == 0 ? "ok" : std::string("errno ") + std::to_string(answer.status)));
+  return answer;
+}
+
+void DeviceServer::SessionClosed(uint64_t session) { sessions_.erase(session); }
+
+void DeviceServer::OnListenerReady() {
+  for (;;) {
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) Log(std::string("accept failed: ") + std::strerror(errno));
+      return;
+    }
+    Accept(fd);
+  }
+}
+
+void DeviceServer::Accept(int fd) {
+  const auto peer = PeerUid(fd);
+  if (!peer || !IsTrustedPeer(*peer)) {
+    Log("refused a peer of uid " + (peer ? std::to_string(*peer) : std::string("unknown")));
+    close(fd);
+    return;
+  }
+  if (sessions_.size() >= settings_.maxConnections) {
+    Log("refused a connection: " + std::to_string(sessions_.size()) + " already open");
+    close(fd);
+    return;
+  }
+  const uint64_t id = nextSession_++;
+  auto session = std::make_shared<ClientSession>(*this, id, fd, settings_.sessionLimits);
+  sessions_.emplace(id, session);
+  session->Start();
+  LogVerbose("connection " + std::to_string(id) + " opened");
+}
+
+}  // namespace touchpad_emulator

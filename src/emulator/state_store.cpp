@@ -1,0 +1,111 @@
+#include "emulator/state_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "emulator/state_file.h"
+
+namespace touchpad_emulator {
+namespace {
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads at most one byte past the limit, so an oversized file is seen as such
+// without reading it all.
+std::optional<std::string> ReadBounded(int fd) {
+  std::string text(kMaxStateFileSize + 1, '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  text.resize(done);
+  return text;
+}
+
+}  // namespace
+
+StateLoad LoadState(const std::string& path) {
+  StateLoad load;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno != ENOENT) load.problem = SystemError("cannot open " + path);
+    return load;
+  }
+  const auto text = ReadBounded(fd);
+  close(fd);
+  StateFileParse parse = text ? ParseStateFile(*text) : StateFileParse{std::nullopt, SystemError("cannot read")};
+  if (parse.settings) {
+    load.settings = parse.settings;
+    return load;
+  }
+  load.problem = parse.error;
+  load.setAsidePath = path + ".corrupt-" + std::to_string(std::time(nullptr));
+  if (rename(path.c_str(), load.setAsidePath.c_str()) != 0) {
+    load.problem += "; " + SystemError("cannot set it aside");
+    load.setAsidePath.clear();
+  }
+  return load;
+}
+
+std::optional<std::string> PrepareStateFolder(const std::string& path) {
+  const std::string folder = Folder(path);
+  for (size_t at = 1; at != std::string::npos;) {
+    at = folder.find('/', at + 1);
+    const std::string step = folder.substr(0, at);
+    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return SystemError("cannot create " + step);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SaveState(const std::string& path, const WritableSettings& settings) {
+  const std::string temporary = path + ".new";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return SystemError("cannot create " + temporary);
+  const bool written = WriteAll(fd, FormatStateFile(settings)) && fsync(fd) == 0;
+  const std::string writeError = written ? std::string() : SystemError("cannot write " + temporary);
+  close(fd);
+  if (!written) {
+    unlink(temporary.c_str());
+    return writeError;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::string error = SystemError("cannot replace " + path);
+    unlink(temporary.c_str());
+    return error;
+  }
+  const int folder = open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return SystemError("cannot open the state folder");
+  const bool synced = fsync(folder) == 0;
+  const std::string syncError = synced ? std::string() : SystemError("cannot sync the state folder");
+  close(folder);
+  if (!synced) return syncError;
+  return std::nullopt;
+}
+
+}  // namespace touchpad_emulator

@@ -1,0 +1,185 @@
+#include "platform/linux/device_connection.h"
+
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform::linux_backend {
+namespace {
+
+// A peer that closed the connection or broke off inside an answer.
+constexpr int32_t kConnectionClosed = failure::FromErrno(ECONNRESET);
+constexpr int32_t kMalformedAnswer = failure::FromErrno(EPROTO);
+
+bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
+
+}  // namespace
+
+DeviceConnection::DeviceConnection(WorkerLoop& loop, int fd) : loop_(loop), fd_(fd) {}
+
+DeviceConnection::~DeviceConnection() { Close(); }
+
+void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
+                               AsyncCompleter<uint32_t> completer) {
+  if (fd_ < 0) {
+    completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
+    return;
+  }
+  const RequestHeader header{controlCode, input->Length(), output->Capacity()};
+  queue_.push_back({EncodeRequestHeader(header), std::move(input), std::move(output), std::move(completer)});
+  if (queue_.size() == 1) Pump();
+}
+
+void DeviceConnection::Release() {
+  released_ = true;
+  if (queue_.empty()) Close();
+}
+
+// Moves the front request on as far as the socket allows, then waits for the
+// socket when it would block.
+void DeviceConnection::Pump() {
+  while (!queue_.empty() && fd_ >= 0) {
+    bool done = false;
+    switch (phase_) {
+      case Phase::Sending:
+        done = Send();
+        break;
+      case Phase::ReceivingHeader:
+        done = ReceiveHeader();
+        break;
+      case Phase::ReceivingData:
+        done = ReceiveData();
+        break;
+    }
+    if (!done) return;
+  }
+  if (fd_ < 0) return;
+  WaitFor({});
+  if (released_) Close();
+}
+
+bool DeviceConnection::Send() {
+  Pending& front = queue_.front();
+  const size_t inputSize = front.input->Length();
+  const size_t total = kRequestHeaderSize + inputSize;
+  iovec parts[2];
+  int count = 0;
+  if (progress_ < kRequestHeaderSize) {
+    parts[count++] = {front.header.data() + progress_, kRequestHeaderSize - progress_};
+    parts[count++] = {front.input->Bytes().data(), inputSize};
+  } else {
+    const size_t sent = progress_ - kRequestHeaderSize;
+    parts[count++] = {front.input->Bytes().data() + sent, inputSize - sent};
+  }
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = static_cast<size_t>(count);
+  const ssize_t n = sendmsg(fd_, &message, MSG_NOSIGNAL);
+  if (n < 0) {
+    if (errno == EINTR) return true;
+    if (WouldBlock(errno)) {
+      WaitFor(Glib::IOCondition::IO_OUT);
+      return false;
+    }
+    Break(kConnectionClosed);
+    return false;
+  }
+  progress_ += static_cast<size_t>(n);
+  if (progress_ == total) {
+    phase_ = Phase::ReceivingHeader;
+    progress_ = 0;
+  }
+  return true;
+}
+
+bool DeviceConnection::ReceiveHeader() {
+  const ssize_t n = recv(fd_, answerHeader_.data() + progress_, kAnswerHeaderSize - progress_, 0);
+  if (n < 0 && errno == EINTR) return true;
+  if (n < 0 && WouldBlock(errno)) {
+    WaitFor(Glib::IOCondition::IO_IN);
+    return false;
+  }
+  if (n <= 0) {
+    Break(kConnectionClosed);
+    return false;
+  }
+  progress_ += static_cast<size_t>(n);
+  if (progress_ < kAnswerHeaderSize) return true;
+
+  const auto parse = ParseAnswerHeader(answerHeader_, queue_.front().output->Capacity());
+  if (parse.error != FrameError::None) {
+    Break(kMalformedAnswer);  // the stream cannot be trusted past a bad frame
+    return false;
+  }
+  answer_ = parse.header;
+  phase_ = Phase::ReceivingData;
+  progress_ = 0;
+  if (answer_.bytesReturned == 0) FinishFront();
+  return true;
+}
+
+// The answer goes straight into the output buffer: its request has been sent
+// whole by now, so overwriting a shared input/output buffer is safe.
+bool DeviceConnection::ReceiveData() {
+  uint8_t* into = queue_.front().output->Bytes().data() + progress_;
+  const ssize_t n = recv(fd_, into, answer_.bytesReturned - progress_, 0);
+  if (n < 0 && errno == EINTR) return true;
+  if (n < 0 && WouldBlock(errno)) {
+    WaitFor(Glib::IOCondition::IO_IN);
+    return false;
+  }
+  if (n <= 0) {
+    Break(kConnectionClosed);
+    return false;
+  }
+  progress_ += static_cast<size_t>(n);
+  if (progress_ == answer_.bytesReturned) FinishFront();
+  return true;
+}
+
+void DeviceConnection::FinishFront() {
+  Pending front = std::move(queue_.front());
+  queue_.pop_front();
+  phase_ = Phase::Sending;
+  progress_ = 0;
+  if (answer_.status != 0) {
+    front.completer.Fail(
+        FailureException(failure::FromErrno(static_cast<int>(answer_.status)), "device answered an error"));
+  } else {
+    front.completer.Complete(answer_.bytesReturned);
+  }
+}
+
+void DeviceConnection::Break(int32_t failureCode) {
+  auto pending = std::move(queue_);
+  queue_.clear();
+  Close();
+  for (auto& request : pending) request.completer.Fail(FailureException(failureCode, "device connection failed"));
+}
+
+void DeviceConnection::WaitFor(Glib::IOCondition condition) {
+  if (condition == watching_ && (watch_.connected() || condition == Glib::IOCondition{})) return;
+  watch_.disconnect();
+  watching_ = condition;
+  if (condition == Glib::IOCondition{}) return;
+  // The watch holds the connection: a pending request keeps it alive after
+  // its device object is gone.
+  watch_ = loop_.Context()->signal_io().connect(
+      [self = shared_from_this()](Glib::IOCondition) {
+        self->Pump();
+        return true;
+      },
+      fd_, condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
+}
+
+void DeviceConnection::Close() {
+  watch_.disconnect();
+  watching_ = {};
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace platform::linux_backend

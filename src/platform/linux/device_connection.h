@@ -1,0 +1,63 @@
+#pragma once
+
+#include <sigc++/connection.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/async_operation.h"
+#include "platform/buffer.h"
+#include "platform/linux/transport_frame.h"
+#include "platform/linux/worker_loop.h"
+
+namespace platform::linux_backend {
+
+// One open device socket. Lives on the worker loop's thread only: requests
+// go out one frame at a time, in the order they were queued, and each answer
+// completes the oldest request. A request the driver never answers stays
+// pending, and so do the ones queued behind it on this connection.
+class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
+ public:
+  DeviceConnection(WorkerLoop& loop, int fd);
+  ~DeviceConnection();
+  DeviceConnection(const DeviceConnection&) = delete;
+  DeviceConnection& operator=(const DeviceConnection&) = delete;
+
+  void Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
+               AsyncCompleter<uint32_t> completer);
+  // The device object is gone: close once nothing is pending.
+  void Release();
+
+ private:
+  struct Pending {
+    std::array<uint8_t, kRequestHeaderSize> header;
+    std::shared_ptr<Buffer> input;
+    std::shared_ptr<Buffer> output;
+    AsyncCompleter<uint32_t> completer;
+  };
+  enum class Phase { Sending, ReceivingHeader, ReceivingData };
+
+  void Pump();
+  bool Send();
+  bool ReceiveHeader();
+  bool ReceiveData();
+  void FinishFront();
+  void Break(int32_t failureCode);
+  void WaitFor(Glib::IOCondition condition);
+  void Close();
+
+  WorkerLoop& loop_;
+  int fd_;
+  std::deque<Pending> queue_;
+  Phase phase_ = Phase::Sending;
+  size_t progress_ = 0;  // bytes of the current phase done
+  std::array<uint8_t, kAnswerHeaderSize> answerHeader_{};
+  AnswerHeader answer_;
+  sigc::connection watch_;
+  Glib::IOCondition watching_{};
+  bool released_ = false;
+};
+
+}  // namespace platform::linux_backend

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/custom_device.h"
+#include "platform/linux/worker_loop.h"
+
+namespace platform::linux_backend {
+
+// Opens device interfaces published as Unix stream sockets: the identifier
+// is the socket's path, and each open is a connection of its own.
+class SocketCustomDeviceBackend : public CustomDeviceBackend {
+ public:
+  explicit SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop);
+
+  AsyncOperation<std::shared_ptr<CustomDevice>> Open(const std::string& deviceId, DeviceAccessMode access,
+                                                     DeviceSharingMode sharing) override;
+
+ private:
+  std::shared_ptr<WorkerLoop> loop_;
+};
+
+}  // namespace platform::linux_backend
