@@ -1,0 +1,50 @@
+#include "platform/gtk/app_window.h"
+
+#include <utility>
+
+#include "platform/gtk/pointer_cursor_names.h"
+#include "platform/gtk/widget_element.h"
+#include "platform/ui/page.h"
+
+namespace platform::gtk {
+
+void WindowCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
+  if (!cursor) return;
+  const bool differs = cursor->Type() != cursor_->Type();
+  cursor_ = std::move(cursor);
+  if (differs) window_.set_cursor(CursorName(cursor_->Type()));
+}
+
+AppWindow::AppWindow(Gtk::Window& window, std::shared_ptr<Dispatcher> dispatcher)
+    : window_(window), dispatcher_(std::move(dispatcher)), cursor_(std::make_shared<WindowCursor>(window)) {}
+
+AppWindow::~AppWindow() {
+  if (frame_) frame_->Navigated.Remove(navigated_);
+}
+
+void AppWindow::SetContent(ObjectPtr content) {
+  if (frame_) frame_->Navigated.Remove(navigated_);
+  content_ = std::move(content);
+  frame_ = std::dynamic_pointer_cast<ui::Frame>(content_);
+  if (frame_) {
+    navigated_ = frame_->Navigated.Add([this] { Show(frame_->Content()); });
+    Show(frame_->Content());
+  } else {
+    Show(content_);
+  }
+}
+
+void AppWindow::Show(const ObjectPtr& content) {
+  std::shared_ptr<ui::UIElement> element = std::dynamic_pointer_cast<ui::UIElement>(content);
+  if (auto page = std::dynamic_pointer_cast<ui::Page>(content)) element = page->Content();
+  auto* holder = dynamic_cast<WidgetHolder*>(element.get());
+  if (holder) {
+    window_.set_child(holder->GetWidget());
+  } else {
+    window_.unset_child();
+  }
+}
+
+void AppWindow::Activate() { window_.present(); }
+
+}  // namespace platform::gtk

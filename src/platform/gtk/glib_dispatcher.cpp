@@ -1,0 +1,37 @@
+#include "platform/gtk/glib_dispatcher.h"
+
+#include <glib.h>
+
+#include <memory>
+#include <utility>
+
+namespace platform::gtk {
+namespace {
+struct QueuedAction {
+  std::function<void()> action;
+  std::shared_ptr<const std::function<void(std::exception_ptr)>> onUncaught;
+};
+
+gboolean RunQueued(gpointer data) {
+  auto* queued = static_cast<QueuedAction*>(data);
+  try {
+    queued->action();
+  } catch (...) {
+    (*queued->onUncaught)(std::current_exception());
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void DeleteQueued(gpointer data) { delete static_cast<QueuedAction*>(data); }
+}  // namespace
+
+GLibDispatcher::GLibDispatcher(std::function<void(std::exception_ptr)> onUncaught)
+    : onUncaught_(std::make_shared<const std::function<void(std::exception_ptr)>>(std::move(onUncaught))) {}
+
+void GLibDispatcher::RunAsync(DispatcherPriority priority, std::function<void()> action) {
+  auto queued = std::make_unique<QueuedAction>(QueuedAction{std::move(action), onUncaught_});
+  g_idle_add_full(priority == DispatcherPriority::Low ? G_PRIORITY_LOW : G_PRIORITY_DEFAULT, RunQueued,
+                  queued.release(), DeleteQueued);
+}
+
+}  // namespace platform::gtk

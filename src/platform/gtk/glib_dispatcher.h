@@ -1,0 +1,26 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "platform/dispatcher.h"
+
+namespace platform::gtk {
+
+// The UI thread's queue is the GLib main loop: Normal actions run at the
+// default priority, Low ones after everything else, drawing included. Within
+// one priority GLib keeps queue order. RunAsync may be called from any thread.
+// An action that throws hands the exception to `onUncaught`, since it cannot
+// travel through GLib's C frames.
+class GLibDispatcher : public Dispatcher {
+ public:
+  explicit GLibDispatcher(std::function<void(std::exception_ptr)> onUncaught);
+  void RunAsync(DispatcherPriority priority, std::function<void()> action) override;
+
+ private:
+  // Shared with queued actions, which may outlive the dispatcher.
+  std::shared_ptr<const std::function<void(std::exception_ptr)>> onUncaught_;
+};
+
+}  // namespace platform::gtk
