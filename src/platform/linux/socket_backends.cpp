@@ -1,0 +1,16 @@
+#include "platform/linux/socket_backends.h"
+
+#include <memory>
+
+#include "platform/linux/socket_custom_device.h"
+#include "platform/linux/socket_device_watcher.h"
+
+namespace platform::linux_backend {
+
+void UseSocketDeviceBackends() {
+  auto loop = std::make_shared<WorkerLoop>();
+  SetCustomDeviceBackend(std::make_shared<SocketCustomDeviceBackend>(loop));
+  SetDeviceWatcherBackend(std::make_shared<SocketDeviceWatcherBackend>(loop));
+}
+
+}  // namespace platform::linux_backend
