@@ -12,12 +12,15 @@ int32_t ReadInt32(const std::vector<uint8_t>& bytes, size_t offset) {
   return static_cast<int32_t>(bits);
 }
 
-// Header 0x07 and the command, eight values from byte 10, zeros elsewhere.
+// Header 0x07 and the command; a settings write also carries the int32 1 at
+// byte 6 and eight values from byte 10. Every other byte is zero.
 ::testing::AssertionResult OnlyHeaderAndValues(const std::vector<uint8_t>& bytes) {
   if (bytes.size() != 124814) return ::testing::AssertionFailure() << "size " << bytes.size();
   if (bytes[0] != 0x07) return ::testing::AssertionFailure() << "tag " << int{bytes[0]};
+  const bool write = bytes[1] == InMemoryTouchpad::kSetUserData;
+  if (write && ReadInt32(bytes, 6) != 1) return ::testing::AssertionFailure() << "no 1 at byte 6";
   for (size_t i = 2; i < bytes.size(); ++i) {
-    if (i >= kValuesOffset && i < kValuesOffset + 32) continue;
+    if (write && i >= 6 && i < kValuesOffset + 32) continue;
     if (bytes[i] != 0) return ::testing::AssertionFailure() << "byte " << i << " is " << int{bytes[i]};
   }
   return ::testing::AssertionSuccess();
@@ -90,7 +93,7 @@ std::vector<SentSettings> PageFixture::Writes() const {
 std::vector<uint8_t> PageFixture::Commands() const {
   std::vector<uint8_t> commands;
   for (const auto& request : touchpad->Requests()) {
-    EXPECT_TRUE(OnlyHeaderAndValues(request.bytes) || request.Command() == InMemoryTouchpad::kSetUserData);
+    EXPECT_TRUE(OnlyHeaderAndValues(request.bytes));
     commands.push_back(request.Command());
   }
   return commands;

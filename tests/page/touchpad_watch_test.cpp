@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <thread>
+
+#include "page_fixture.h"
+
+namespace OrvaneTouchpad {
+namespace {
+
+using platform::DeviceWatcherStatus;
+
+class TouchpadWatch : public PageFixture {
+ protected:
+  void SetUp() override { Construct(); }
+};
+
+TEST_F(TouchpadWatch, FindingTheTouchpadStopsTheWatchEnablesThePageAndStartsTheRequests) {
+  watcher->ReportAdded(kTouchpadId);
+  EXPECT_FALSE(TouchpadSettings.DeviceFound);  // nothing happens off the UI thread
+  ASSERT_TRUE(ui.dispatcher->RunOne());
+  EXPECT_TRUE(TouchpadSettings.DeviceFound);
+  EXPECT_EQ(TouchpadSettings.DeviceId, kTouchpadId);
+  EXPECT_EQ(watcher->StopCount(), 1);
+  EXPECT_TRUE(watcher->Added.Empty());
+  EXPECT_TRUE(watcher->Updated.Empty());
+  EXPECT_TRUE(watcher->Removed.Empty());
+  EXPECT_TRUE(watcher->EnumerationCompleted.Empty());
+  EXPECT_FALSE(watcher->Stopped.Empty());
+  EXPECT_THAT(ui.journal->ElementsSet(Property::Opacity, "1"),
+              ::testing::ElementsAre("HeaderText", "StvLevelLabel", "PalmRejectionLabel", "LinksHeaderText",
+                                     "SmartAreaLabel", "SmartAreaCanvas", "ResetDefaultsLabel"));
+  EXPECT_THAT(ui.journal->ElementsSet(Property::IsEnabled, "true"),
+              ::testing::ElementsAre("PalmRejectionSlider", "StvLevelSlider", "SmartAreaToggle", "SystemSettingsButton",
+                                     "DeviceCommandButton", "ResetDefaultsButton"));
+  Pump();
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x3D, 0x39, 0x3C}));
+  EXPECT_TRUE(TouchpadSettings.PageReady);
+}
+
+TEST_F(TouchpadWatch, ReportsArriveFromAnotherThread) {
+  std::thread::id raisedOn;
+  watcher->Added.Add([&](platform::DeviceInformationPtr) { raisedOn = std::this_thread::get_id(); });
+  watcher->ReportAdded("other");
+  EXPECT_NE(raisedOn, std::this_thread::get_id());
+}
+
+TEST_F(TouchpadWatch, OtherInterfacesAndUpperCaseIdentifiersAreIgnored) {
+  for (const std::string& id : {std::string("\\\\?\\HID#VEN_ORV#{0535CF14-ABA0-45A4-8317-E9176E7A4F70}"),
+                               std::string("\\\\?\\USB#VID_0001#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
+                               std::string("0535cf14-aba0-45a4-8317-e9176e7a4f70")}) {
+    watcher->ReportAdded(id);
+    Pump();
+  }
+  EXPECT_FALSE(TouchpadSettings.DeviceFound);
+  EXPECT_TRUE(TouchpadSettings.DeviceId.empty());
+  EXPECT_EQ(watcher->StopCount(), 0);
+  EXPECT_FALSE(watcher->Added.Empty());
+  EXPECT_FALSE(page->PalmRejectionSlider->IsEnabled());
+  EXPECT_TRUE(touchpad->Requests().empty());
+}
+
+TEST_F(TouchpadWatch, UpdatesRemovalsAndTheEndOfEnumerationChangeNothing) {
+  ui.journal->Clear();
+  watcher->ReportUpdated(kTouchpadId);
+  watcher->ReportRemoved(kTouchpadId);
+  watcher->ReportEnumerationCompleted();
+  EXPECT_EQ(Pump(), 3u);  // three empty actions
+  EXPECT_TRUE(ui.journal->Changes().empty());
+  EXPECT_FALSE(TouchpadSettings.DeviceFound);
+
+  FindTouchpad();
+  const UserData shown = TouchpadSettings.Current;
+  ui.journal->Clear();
+  ClearRequests();
+  watcher->ReportRemoved(kTouchpadId);  // no longer subscribed
+  EXPECT_EQ(Pump(), 0u);
+  EXPECT_TRUE(ui.journal->Changes().empty());
+  EXPECT_EQ(TouchpadSettings.Current, shown);
+  EXPECT_EQ(TouchpadSettings.DeviceId, kTouchpadId);
+}
+
+TEST_F(TouchpadWatch, TheWatcherIsStoppedOnlyFromARunningState) {
+  struct Case {
+    DeviceWatcherStatus status;
+    int stops;
+  };
+  const Case cases[] = {{DeviceWatcherStatus::Started, 1},
+                        {DeviceWatcherStatus::EnumerationCompleted, 1},
+                        {DeviceWatcherStatus::Created, 0},
+                        {DeviceWatcherStatus::Stopped, 0},
+                        {DeviceWatcherStatus::Aborted, 0}};
+  for (auto [status, stops] : cases) {
+    Construct();
+    watcher->SetStatus(status);
+    FindTouchpad();
+    EXPECT_EQ(watcher->StopCount(), stops) << static_cast<int>(status);
+    EXPECT_TRUE(watcher->Added.Empty());
+    EXPECT_TRUE(TouchpadSettings.DeviceFound);
+  }
+}
+
+TEST_F(TouchpadWatch, TheStopReportQueuesAnEmptyAction) {
+  watcher->ReportEnumerationCompleted();
+  Pump();
+  watcher->ReportAdded(kTouchpadId);
+  ASSERT_TRUE(ui.dispatcher->RunOne());  // finds the touchpad, stops the watcher
+  EXPECT_EQ(watcher->Status(), DeviceWatcherStatus::Stopped);
+  EXPECT_EQ(watcher->StopCount(), 1);
+}
+
+TEST_F(TouchpadWatch, TwoQueuedReportsRunTheStartUpTwiceAndTheLaterIdentifierStays) {
+  const std::string second = "\\\\?\\HID#VEN_ORV&DEV_0002#{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
+  registry->Add(second, touchpad);
+  watcher->ReportAdded(kTouchpadId);
+  watcher->ReportAdded(second);
+  Pump();
+  EXPECT_EQ(TouchpadSettings.DeviceId, second);
+  EXPECT_TRUE(TouchpadSettings.DeviceFound);
+  EXPECT_EQ(watcher->StopCount(), 1);
+  EXPECT_EQ(Commands().size(), 6u);
+  std::vector<std::string> opened;
+  for (const auto& open : registry->OpenRequests()) opened.push_back(open.deviceId);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), kTouchpadId), 3);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), second), 3);
+}
+
+}  // namespace
+}  // namespace OrvaneTouchpad
