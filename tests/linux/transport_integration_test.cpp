@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "emulator_process.h"
+#include "platform/custom_device.h"
+#include "platform/headless/manual_dispatcher.h"
+#include "platform/linux/socket_custom_device.h"
+#include "platform/linux/transport_frame.h"
+#include "raw_client.h"
+
+namespace linux_test {
+namespace {
+
+using platform::AsyncResult;
+using platform::Buffer;
+using platform::CustomDevice;
+using platform::FailureException;
+using platform::IOControlCode;
+using platform::headless::ManualDispatcher;
+using namespace platform::linux_backend;
+namespace failure = platform::failure;
+
+constexpr uint32_t kBufferSize = 124814;
+const IOControlCode kTouchpadCode(42, 7, platform::IOControlAccessMode::Any,
+                                  platform::IOControlBufferingMethod::Buffered);
+
+int32_t ValueAt(const Buffer& buffer, size_t offset) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= uint32_t{buffer.Bytes()[offset + i]} << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+// What one request through the backend came to.
+struct Outcome {
+  bool done = false;
+  std::optional<uint32_t> bytes;
+  int32_t failure = 0;
+};
+
+// The real emulator and the application's socket backend, with a manual
+// dispatcher as the UI thread.
+class TransportTest : public testing::Test {
+ protected:
+  void SetUp() override { emulator.Start(); }
+
+  std::shared_ptr<Buffer> CommandRequest(uint8_t command) {
+    auto buffer = std::make_shared<Buffer>(kBufferSize);
+    buffer->SetLength(kBufferSize);
+    std::fill(buffer->Bytes().begin(), buffer->Bytes().end(), uint8_t{0});
+    buffer->Bytes()[0] = 0x07;
+    buffer->Bytes()[1] = command;
+    return buffer;
+  }
+
+  // Opens, sends and records the outcome through the dispatcher only.
+  std::shared_ptr<Outcome> Request(std::shared_ptr<Buffer> buffer, const std::string& path = {}) {
+    auto outcome = std::make_shared<Outcome>();
+    backend
+        ->Open(path.empty() ? emulator.SocketPath() : path, platform::DeviceAccessMode::ReadWrite,
+               platform::DeviceSharingMode::Shared)
+        .Then(ui, [this, outcome, buffer](AsyncResult<std::shared_ptr<CustomDevice>> opened) {
+          try {
+            auto device = opened.Get();
+            device->SendIOControlAsync(kTouchpadCode, buffer, buffer).Then(ui, [outcome](AsyncResult<uint32_t> sent) {
+              outcome->done = true;
+              try {
+                outcome->bytes = sent.Get();
+              } catch (const FailureException& e) {
+                outcome->failure = e.Code();
+              }
+            });
+          } catch (const FailureException& e) {
+            outcome->done = true;
+            outcome->failure = e.Code();
+          }
+        });
+    return outcome;
+  }
+
+  bool Finish(const std::shared_ptr<Outcome>& outcome) {
+    return ui.RunUntil([&] { return outcome->done; });
+  }
+
+  TempFolder folder;
+  EmulatorProcess emulator{folder.path, {"--frame-timeout", "300", "--max-connections", "4"}};
+  ManualDispatcher ui;
+  std::shared_ptr<WorkerLoop> loop = std::make_shared<WorkerLoop>();
+  std::shared_ptr<SocketCustomDeviceBackend> backend = std::make_shared<SocketCustomDeviceBackend>(loop);
+};
+
+TEST_F(TransportTest, AReadFillsTheOutputWithTheDriversAnswer) {
+  auto buffer = CommandRequest(0x3C);
+  auto outcome = Request(buffer);
+  ASSERT_TRUE(Finish(outcome));
+  ASSERT_EQ(outcome->failure, 0);
+  EXPECT_EQ(outcome->bytes, kBufferSize);
+  EXPECT_EQ(ValueAt(*buffer, 1034), 2);  // Palm_Level default
+  EXPECT_EQ(ValueAt(*buffer, 1090), 1);  // BIOS allows edits
+  EXPECT_EQ(buffer->Bytes()[0], 0);      // the request's header is overwritten
+  EXPECT_EQ(ValueAt(*buffer, 1106), 0);
+}
+
+TEST_F(TransportTest, ErrnoAnswersBecomeFailureCodes) {
+  struct Case {
+    const char* control;
+    uint8_t command;
+    int32_t failure;
+  };
+  const Case kCases[] = {
+      {"fail get EIO", 0x39, failure::FromErrno(EIO)},
+      {"fail any 13", 0x3D, failure::FromErrno(EACCES)},
+      {"clear", 0x3B, failure::FromErrno(EINVAL)},  // no such command
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(emulator.Control(c.control).substr(0, 2), "ok") << c.control;
+    auto outcome = Request(CommandRequest(c.command));
+    ASSERT_TRUE(Finish(outcome)) << c.control;
+    EXPECT_EQ(outcome->failure, c.failure) << c.control;
+  }
+}
+
+TEST_F(TransportTest, OpensFailWhenNothingListens) {
+  auto missing = Request(CommandRequest(0x39), emulator.DeviceDir() + "/nothing-here.sock");
+  ASSERT_TRUE(Finish(missing));
+  EXPECT_EQ(missing->failure, failure::kDeviceNotFound);
+
+  ASSERT_EQ(emulator.Control("fail-open on"), "ok opens fail");
+  auto refused = Request(CommandRequest(0x39));
+  ASSERT_TRUE(Finish(refused));
+  EXPECT_EQ(refused->failure, failure::kDeviceNotFound);
+
+  ASSERT_EQ(emulator.Control("fail-open off"), "ok opens succeed");
+  auto again = Request(CommandRequest(0x39));
+  ASSERT_TRUE(Finish(again));
+  EXPECT_EQ(again->failure, 0);
+}
+
+TEST_F(TransportTest, AHangingRequestBlocksNoOtherRequest) {
+  ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
+  auto hung = Request(CommandRequest(0x39));
+  auto other = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(Finish(other));
+  EXPECT_EQ(other->failure, 0);
+  EXPECT_FALSE(hung->done);
+}
+
+TEST_F(TransportTest, ADelayedAnswerStillArrives) {
+  ASSERT_EQ(emulator.Control("delay defaults 100"), "ok rule added");
+  auto outcome = Request(CommandRequest(0x3C));
+  ASSERT_TRUE(Finish(outcome));
+  EXPECT_EQ(outcome->failure, 0);
+}
+
+TEST_F(TransportTest, AKilledDriverFailsItsPendingRequest) {
+  ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
+  auto hung = Request(CommandRequest(0x39));
+  ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 1") != std::string::npos; }));
+  emulator.Kill(SIGKILL);
+  ASSERT_TRUE(Finish(hung));
+  EXPECT_EQ(hung->failure, failure::FromErrno(ECONNRESET));
+}
+
+TEST_F(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged) {
+  ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
+  auto hung = Request(CommandRequest(0x39));
+  ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 1") != std::string::npos; }));
+  ASSERT_EQ(emulator.Control("unplug"), "ok unplugged");
+  EXPECT_FALSE(PathExists(emulator.SocketPath()));
+  ASSERT_TRUE(Finish(hung));
+  EXPECT_EQ(hung->failure, failure::FromErrno(ECONNRESET));
+
+  auto gone = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(Finish(gone));
+  EXPECT_EQ(gone->failure, failure::kDeviceNotFound);
+
+  ASSERT_EQ(emulator.Control("replug"), "ok replugged");
+  auto back = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(Finish(back));
+  EXPECT_EQ(back->failure, 0);
+}
+
+TEST_F(TransportTest, RequestsOnOneDeviceAreAnsweredInOrder) {
+  std::shared_ptr<CustomDevice> device;
+  backend->Open(emulator.SocketPath(), platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
+      .Then(ui, [&](AsyncResult<std::shared_ptr<CustomDevice>> opened) { device = opened.Get(); });
+  ASSERT_TRUE(ui.RunUntil([&] { return device != nullptr; }));
+  ASSERT_EQ(emulator.Control("delay get 50"), "ok rule added");
+  std::vector<int> order;
+  auto read = CommandRequest(0x39);
+  auto functions = CommandRequest(0x3D);
+  device->SendIOControlAsync(kTouchpadCode, read, read).Then(ui, [&](auto) { order.push_back(1); });
+  device->SendIOControlAsync(kTouchpadCode, functions, functions).Then(ui, [&](auto) { order.push_back(2); });
+  device.reset();  // a pending request keeps its connection
+  ASSERT_TRUE(ui.RunUntil([&] { return order.size() == 2; }));
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(ValueAt(*read, 1034), 2);
+  EXPECT_EQ(ValueAt(*functions, 1034), 1);
+}
+
+// Each case: what a client sends, and whether the emulator must answer
+// EPROTO before closing (a readable header) or just close.
+TEST_F(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
+  auto valid = [] { return RequestFrame(0x002A001C, CommandBuffer(0x39), 124814); };
+  auto changed = [&](size_t offset, uint8_t value) {
+    auto frame = valid();
+    frame[offset] = value;
+    return frame;
+  };
+  auto truncated = [&](size_t size) {
+    auto frame = valid();
+    frame.resize(size);
+    return frame;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool answersEproto;
+  };
+  const Case kCases[] = {
+      {"bad magic", changed(0, 'X'), true},
+      {"version 2", changed(4, 2), true},
+      {"reserved set", changed(7, 1), true},
+      {"input of 4 GiB", RequestFrame(0x002A001C, {}, 16) /* patched below */, true},
+      {"output of 4 GiB", changed(19, 0xFF), true},
+      {"half a header", truncated(10), false},
+      {"header without its input", truncated(20 + 1000), false},
+  };
+  for (const auto& c : kCases) {
+    auto bytes = c.bytes;
+    if (std::string(c.what) == "input of 4 GiB") std::fill(bytes.begin() + 12, bytes.begin() + 16, 0xFF);
+    RawClient bad(emulator.SocketPath());
+    ASSERT_TRUE(bad.Connected()) << c.what;
+    ASSERT_TRUE(bad.Send(bytes)) << c.what;
+    if (c.answersEproto) {
+      const auto header = bad.Receive(kAnswerHeaderSize);
+      ASSERT_TRUE(header) << c.what;
+      const auto parse = ParseAnswerHeader(*header, 0);
+      EXPECT_EQ(parse.error, FrameError::None) << c.what;
+      EXPECT_EQ(parse.header.status, static_cast<uint32_t>(EPROTO)) << c.what;
+    }
+    // Slow or stalled senders are cut off by the frame time-out.
+    EXPECT_TRUE(bad.ClosedByPeer()) << c.what;
+
+    auto served = Request(CommandRequest(0x3D));
+    ASSERT_TRUE(Finish(served)) << c.what;
+    EXPECT_EQ(served->failure, 0) << c.what;
+  }
+}
+
+TEST_F(TransportTest, ConnectionsBeyondTheLimitAreClosed) {
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<RawClient>(emulator.SocketPath()));
+  ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 4") != std::string::npos; }));
+  RawClient extra(emulator.SocketPath());
+  EXPECT_TRUE(extra.ClosedByPeer());
+  idle.clear();
+  ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 0") != std::string::npos; }));
+  auto served = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(Finish(served));
+  EXPECT_EQ(served->failure, 0);
+}
+
+TEST_F(TransportTest, APeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as nobody";
+  // Let nobody reach the socket, so that only the credential check stands
+  // in its way.
+  for (const auto& path : {folder.path, emulator.DeviceDir()}) ASSERT_EQ(chmod(path.c_str(), 0711), 0);
+  ASSERT_EQ(chmod(emulator.SocketPath().c_str(), 0666), 0);
+  const std::string helper = folder.path + "/foreign-peer-client";
+  ASSERT_EQ(std::system(("cp " ORVANE_FOREIGN_PEER_CLIENT " " + helper).c_str()), 0);
+
+  auto run = [&](const std::string& prefix) {
+    FILE* pipe = popen((prefix + helper + " '" + emulator.SocketPath() + "'").c_str(), "r");
+    char line[64] = {};
+    if (!std::fgets(line, sizeof line, pipe)) line[0] = 0;
+    pclose(pipe);
+    return std::string(line);
+  };
+  EXPECT_EQ(run("setpriv --reuid=nobody --regid=nogroup --clear-groups "), "refused\n");
+  EXPECT_EQ(run(""), "answered\n");
+  EXPECT_NE(ReadFile(emulator.LogPath()).find("refused a peer of uid 65534"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace linux_test
