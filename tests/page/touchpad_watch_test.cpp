@@ -45,8 +45,8 @@ TEST_F(TouchpadWatch, ReportsArriveFromAnotherThread) {
 
 TEST_F(TouchpadWatch, OtherInterfacesAndUpperCaseIdentifiersAreIgnored) {
   for (const std::string& id : {std::string("\\\\?\\HID#VEN_ORV#{0535CF14-ABA0-45A4-8317-E9176E7A4F70}"),
-                               std::string("\\\\?\\USB#VID_0001#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
-                               std::string("0535cf14-aba0-45a4-8317-e9176e7a4f70")}) {
+                                std::string("\\\\?\\USB#VID_0001#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
+                                std::string("0535cf14-aba0-45a4-8317-e9176e7a4f70")}) {
     watcher->ReportAdded(id);
     Pump();
   }
