@@ -55,6 +55,9 @@ void EmulatorProcess::Start() {
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  // A killed emulator leaves its sockets behind; readiness is their return.
+  unlink(SocketPath().c_str());
+  unlink(ControlPath().c_str());
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, LogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
