@@ -33,10 +33,11 @@ void BM_DragStep(benchmark::State& state) {
   Pad pad;
   SmartAreaDragState drag{true, 100, 100, HitZone::Move};
   float x = 100;
+  int steps = 0;
   for (auto _ : state) {
     x = x == 100 ? 110 : 100;
     benchmark::DoNotOptimize(ApplyDragStep(drag, *pad.rect, *pad.canvas, x, 100));
-    if (pad.journal->Changes().size() > 4096) pad.journal->Clear();
+    if (++steps % 1024 == 0) pad.journal->Clear();  // the headless record grows with every set
   }
 }
 BENCHMARK(BM_DragStep);
