@@ -1,0 +1,37 @@
+#include "desktop/desktop_backends.h"
+
+#include <glib/gi18n.h>
+#include <glibmm/miscutils.h>
+
+#include <clocale>
+#include <memory>
+
+#include "platform/custom_device.h"
+#include "platform/gtk/desktop_launcher.h"
+#include "platform/gtk/gtk_application_backend.h"
+#include "platform/gtk/gtk_markup_loader.h"
+#include "platform/linux/socket_custom_device.h"
+#include "platform/linux/worker_loop.h"
+
+namespace orvane_desktop {
+namespace {
+void UseTranslations(const DataPaths& paths) {
+  std::setlocale(LC_ALL, "");
+  bindtextdomain(kTranslationDomain, paths.locales.c_str());
+  bind_textdomain_codeset(kTranslationDomain, "UTF-8");
+  textdomain(kTranslationDomain);
+}
+}  // namespace
+
+void InstallDesktopBackends(const DataPaths& paths) {
+  UseTranslations(paths);
+  Glib::set_application_name(_("Touchpad"));
+  platform::ui::SetApplicationBackend(std::make_shared<platform::gtk::GtkApplicationBackend>(kApplicationId));
+  platform::ui::SetMarkupLoader(std::make_shared<platform::gtk::GtkMarkupLoader>(paths.markup, kTranslationDomain));
+  platform::ui::SetLauncherBackend(std::make_shared<platform::gtk::DesktopLauncher>());
+
+  auto worker = std::make_shared<platform::linux_backend::WorkerLoop>();
+  platform::SetCustomDeviceBackend(std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(worker));
+}
+
+}  // namespace orvane_desktop

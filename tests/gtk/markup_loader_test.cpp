@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <map>
+#include <memory>
+
+#include "gtk_session.h"
+#include "platform/failure.h"
+#include "platform/gtk/app_window.h"
+#include "platform/gtk/glib_dispatcher.h"
+#include "platform/gtk/gtk_markup_loader.h"
+#include "platform/gtk/markup_location.h"
+#include "platform/gtk/widget_element.h"
+#include "platform/ui/component_connector.h"
+#include "platform/ui/page.h"
+
+namespace {
+using namespace platform;
+
+// A page that only records what the loader announces.
+class RecordingPage : public ui::Page, public ui::IComponentConnector {
+ public:
+  void Connect(int32_t id, ObjectPtr target) override { connected[id] = std::move(target); }
+  std::map<int32_t, ObjectPtr> connected;
+};
+
+class NoConnector : public Object {};
+
+template <class T>
+std::shared_ptr<T> As(const ObjectPtr& object) {
+  return std::dynamic_pointer_cast<T>(object);
+}
+
+Gtk::Widget& WidgetOf(const ObjectPtr& object) { return dynamic_cast<gtk::WidgetHolder&>(*object).GetWidget(); }
+
+class MarkupLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gtk_test::StartGtk();
+    window = std::make_unique<Gtk::Window>();
+    appWindow = std::make_shared<gtk::AppWindow>(*window, dispatcher);
+    ui::SetCurrentWindow(appWindow);
+  }
+  void TearDown() override {
+    ui::SetCurrentWindow(nullptr);
+    window->destroy();
+  }
+
+  std::shared_ptr<RecordingPage> Load() {
+    auto page = std::make_shared<RecordingPage>();
+    loader.LoadComponent(page, ui::Uri("ms-appx:///MainPage.xaml"));
+    return page;
+  }
+
+  std::shared_ptr<gtk::GLibDispatcher> dispatcher = std::make_shared<gtk::GLibDispatcher>([](std::exception_ptr) {});
+  std::unique_ptr<Gtk::Window> window;
+  std::shared_ptr<gtk::AppWindow> appWindow;
+  gtk::GtkMarkupLoader loader{gtk_test::MarkupDir(), "orvane-touchpad"};
+};
+
+TEST_F(MarkupLoaderTest, AnnouncesTheSixteenElementsByIdWithTheirKinds) {
+  auto page = Load();
+  struct Expected {
+    int32_t id;
+    const char* name;
+    bool (*isKind)(const ObjectPtr&);
+  };
+  auto panel = [](const ObjectPtr& o) { return As<ui::Panel>(o) != nullptr; };
+  auto text = [](const ObjectPtr& o) { return As<ui::TextBlock>(o) != nullptr; };
+  auto slider = [](const ObjectPtr& o) { return As<ui::Slider>(o) != nullptr; };
+  auto button = [](const ObjectPtr& o) { return As<ui::Button>(o) != nullptr; };
+  const Expected expected[] = {
+      {1, "LayoutRoot", panel},
+      {2, "PointerSurface", panel},
+      {3, "HeaderText", text},
+      {4, "PalmRejectionSlider", slider},
+      {5, "PalmRejectionLabel", text},
+      {6, "StvLevelLabel", text},
+      {7, "StvLevelSlider", slider},
+      {8, "SmartAreaLabel", text},
+      {9, "SmartAreaToggle", [](const ObjectPtr& o) { return As<ui::ToggleSwitch>(o) != nullptr; }},
+      {10, "LinksHeaderText", text},
+      {11, "SystemSettingsButton", button},
+      {12, "DeviceCommandButton", button},
+      {13, "SmartAreaCanvas", [](const ObjectPtr& o) { return As<ui::Canvas>(o) != nullptr; }},
+      {14, "ResetDefaultsLabel", text},
+      {15, "ResetDefaultsButton", button},
+      {16, "SmartAreaRect", [](const ObjectPtr& o) { return As<ui::Rectangle>(o) != nullptr; }},
+  };
+  ASSERT_EQ(page->connected.size(), std::size(expected));
+  for (const auto& e : expected) {
+    ASSERT_TRUE(page->connected.contains(e.id)) << e.name;
+    EXPECT_TRUE(e.isKind(page->connected[e.id])) << e.name;
+    EXPECT_EQ(WidgetOf(page->connected[e.id]).get_buildable_id(), e.name);
+  }
+}
+
+TEST_F(MarkupLoaderTest, NestsRectangleInCanvasInSurfaceAndMakesTheRootThePageContent) {
+  auto page = Load();
+  auto& surface = WidgetOf(page->connected[2]);
+  auto& canvas = WidgetOf(page->connected[13]);
+  auto& rect = WidgetOf(page->connected[16]);
+  EXPECT_EQ(rect.get_parent(), &canvas);
+  EXPECT_TRUE(canvas.is_ancestor(surface));
+  EXPECT_EQ(page->Content(), page->connected[1]);
+}
+
+TEST_F(MarkupLoaderTest, TheCanvasHasAFixedDeclaredSize) {
+  auto canvas = As<ui::Canvas>(Load()->connected[13]);
+  EXPECT_EQ(canvas->Width(), 300);
+  EXPECT_EQ(canvas->Height(), 180);
+}
+
+TEST_F(MarkupLoaderTest, SlidersHoldEveryLevelPlusOneTheTouchpadReports) {
+  auto page = Load();
+  for (int32_t id : {4, 7}) {
+    auto slider = As<ui::Slider>(page->connected[id]);
+    for (double shown : {1.0, 2.0, 51.0, 101.0}) {
+      slider->SetValue(shown);
+      EXPECT_EQ(slider->Value(), shown) << "slider " << id;
+    }
+  }
+}
+
+TEST_F(MarkupLoaderTest, RefusesOtherMarkupAndComponentsWithoutConnector) {
+  auto page = std::make_shared<RecordingPage>();
+  for (const char* uri : {"ms-appx:///Missing.xaml", "ms-appx:///../MainPage.xaml", "file:///MainPage.ui"}) {
+    try {
+      loader.LoadComponent(page, ui::Uri(uri));
+      ADD_FAILURE() << uri;
+    } catch (const FailureException& failure) {
+      EXPECT_EQ(failure.Code(), failure::kOutOfBounds) << uri;
+    }
+  }
+  try {
+    loader.LoadComponent(std::make_shared<NoConnector>(), ui::Uri("ms-appx:///MainPage.xaml"));
+    ADD_FAILURE();
+  } catch (const FailureException& failure) {
+    EXPECT_EQ(failure.Code(), failure::kInvalidCast);
+  }
+}
+
+TEST(MarkupLocationTest, NamesOnlyApplicationMarkupInsideItsFolder) {
+  struct Case {
+    const char* uri;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {"ms-appx:///MainPage.xaml", "MainPage"}, {"ms-appx:///sub/Page.xaml", std::nullopt},
+      {"ms-appx:///..xaml", std::nullopt},      {"ms-appx:///.xaml", std::nullopt},
+      {"ms-appx:///Page.ui", std::nullopt},     {"ms-appdata:///MainPage.xaml", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gtk::MarkupName(c.uri), c.name) << c.uri;
+}
+
+TEST(MarkupLocationTest, ParsesConnectionsAndRefusesMalformedOnes) {
+  auto parsed = gtk::ParseConnections({"1:LayoutRoot", "16:SmartAreaRect"});
+  ASSERT_EQ(parsed.size(), 2u);
+  EXPECT_EQ(parsed[1], (std::pair<int32_t, std::string>{16, "SmartAreaRect"}));
+  for (const char* bad : {"LayoutRoot", "x:LayoutRoot", "1:", "1 :A", ":A", "99999999999:A"}) {
+    EXPECT_THROW(gtk::ParseConnections({bad}), FailureException) << bad;
+  }
+}
+
+}  // namespace
+
+namespace {
+TEST_F(MarkupLoaderTest, ShowsThePageInTheWindowWithEveryElementInside) {
+  auto page = Load();
+  auto rect = As<ui::Rectangle>(page->connected[16]);
+  rect->SetCanvasLeft(30);
+  rect->SetCanvasTop(18);
+  rect->SetWidth(240);
+  rect->SetHeight(144);
+  appWindow->SetContent(page);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  for (auto& [id, element] : page->connected) {
+    auto& widget = WidgetOf(element);
+    double x = 0, y = 0;
+    EXPECT_TRUE(widget.translate_coordinates(*window, 0, 0, x, y)) << id;
+    EXPECT_GT(widget.get_width(), 0) << id;
+  }
+  gtk_test::SaveScreenshot("markup-page");
+}
+}  // namespace
