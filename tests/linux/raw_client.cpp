@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -71,8 +72,9 @@ bool RawClient::ClosedByPeer(std::chrono::milliseconds timeout) {
 std::vector<uint8_t> RequestFrame(uint32_t controlCode, const std::vector<uint8_t>& input, uint32_t outputCapacity) {
   const auto header =
       platform::linux_backend::EncodeRequestHeader({controlCode, static_cast<uint32_t>(input.size()), outputCapacity});
-  std::vector<uint8_t> frame(header.begin(), header.end());
-  frame.insert(frame.end(), input.begin(), input.end());
+  std::vector<uint8_t> frame(header.size() + input.size());
+  std::copy(header.begin(), header.end(), frame.begin());
+  std::copy(input.begin(), input.end(), frame.begin() + static_cast<std::ptrdiff_t>(header.size()));
   return frame;
 }
 
