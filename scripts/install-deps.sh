@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglibmm-2.68-dev libgtkmm-4.0-dev
   gettext desktop-file-utils appstream
-  xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common
+  xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common locales dbus-daemon
 )
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
@@ -17,4 +17,9 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The desktop tests run the application in a right-to-left locale.
+if ! locale -a 2>/dev/null | grep -qi '^he_IL\.utf-\?8$'; then
+  $sudo localedef -i he_IL -f UTF-8 he_IL.UTF-8
 fi

@@ -6,12 +6,10 @@
 #include <clocale>
 #include <memory>
 
-#include "platform/custom_device.h"
 #include "platform/gtk/desktop_launcher.h"
 #include "platform/gtk/gtk_application_backend.h"
 #include "platform/gtk/gtk_markup_loader.h"
-#include "platform/linux/socket_custom_device.h"
-#include "platform/linux/worker_loop.h"
+#include "platform/linux/socket_backends.h"
 
 namespace orvane_desktop {
 namespace {
@@ -29,9 +27,7 @@ void InstallDesktopBackends(const DataPaths& paths) {
   platform::ui::SetApplicationBackend(std::make_shared<platform::gtk::GtkApplicationBackend>(kApplicationId));
   platform::ui::SetMarkupLoader(std::make_shared<platform::gtk::GtkMarkupLoader>(paths.markup, kTranslationDomain));
   platform::ui::SetLauncherBackend(std::make_shared<platform::gtk::DesktopLauncher>());
-
-  auto worker = std::make_shared<platform::linux_backend::WorkerLoop>();
-  platform::SetCustomDeviceBackend(std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(worker));
+  platform::linux_backend::UseSocketDeviceBackends();
 }
 
 }  // namespace orvane_desktop

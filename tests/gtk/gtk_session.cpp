@@ -65,6 +65,20 @@ bool ShowAndWait(Gtk::Window& window) {
   });
 }
 
+bool WaitForPaint(Gtk::Widget& widget) {
+  int ticks = 0;
+  widget.queue_draw();
+  const auto id = widget.add_tick_callback([&ticks](const Glib::RefPtr<Gdk::FrameClock>&) {
+    ++ticks;
+    return true;
+  });
+  // The second tick comes after the frame of the first has been painted.
+  const bool painted = PumpUntil([&] { return ticks >= 2; });
+  widget.remove_tick_callback(id);
+  PumpPending();
+  return painted;
+}
+
 ScreenPoint ToScreen(Gtk::Widget& widget, double x, double y) {
   auto* native = widget.get_native();
   double nx = 0, ny = 0, sx = 0, sy = 0;

@@ -24,6 +24,9 @@ std::filesystem::path MarkupDir();
 // Shows `window` and waits until it is on screen and laid out.
 bool ShowAndWait(Gtk::Window& window);
 
+// Waits until the widget's window has painted at least one frame after now.
+bool WaitForPaint(Gtk::Widget& widget);
+
 // A point of a widget in root-window coordinates, for real X input.
 struct ScreenPoint {
   int x = 0, y = 0;

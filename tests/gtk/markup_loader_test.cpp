@@ -180,6 +180,7 @@ TEST_F(MarkupLoaderTest, ShowsThePageInTheWindowWithEveryElementInside) {
     EXPECT_TRUE(widget.translate_coordinates(*window, 0, 0, x, y)) << id;
     EXPECT_GT(widget.get_width(), 0) << id;
   }
+  ASSERT_TRUE(gtk_test::WaitForPaint(*window));
   gtk_test::SaveScreenshot("markup-page");
 }
 }  // namespace
