@@ -236,6 +236,9 @@ TEST_F(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
     if (std::string(c.what) == "input of 4 GiB") std::fill(bytes.begin() + 12, bytes.begin() + 16, 0xFF);
     RawClient bad(emulator.SocketPath());
     ASSERT_TRUE(bad.Connected()) << c.what;
+    // A rejected header ends the connection, so its body may meet a closed
+    // socket: send the header alone then.
+    if (c.answersEproto) bytes.resize(kRequestHeaderSize);
     ASSERT_TRUE(bad.Send(bytes)) << c.what;
     if (c.answersEproto) {
       const auto header = bad.Receive(kAnswerHeaderSize);
