@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "enumeration/activation_registration.h"
 #include "page/main_page.h"
 #include "platform/failure.h"
 
@@ -45,6 +46,7 @@ const std::map<std::string, platform::ActivationFactory, std::less<>>& Factories
 
 void RegisterActivationFactories() {
   for (const auto& [name, factory] : Factories()) platform::RegisterActivationFactory(name, factory);
+  RegisterEnumerationClasses();
 }
 
 }  // namespace OrvaneTouchpad

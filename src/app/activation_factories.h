@@ -6,8 +6,8 @@
 
 namespace OrvaneTouchpad {
 
-// Makes "OrvaneTouchpad.App" and "OrvaneTouchpad.MainPage" activatable by
-// name. Runs at start-up, before any activation.
+// Makes "OrvaneTouchpad.App", "OrvaneTouchpad.MainPage" and the enumeration
+// display classes activatable by name. Runs at start-up, before any activation.
 void RegisterActivationFactories();
 
 }  // namespace OrvaneTouchpad

@@ -100,6 +100,8 @@ TEST(Activation, ClassesAreActivatedByTheirFullRuntimeClassName) {
   RegisterActivationFactories();
   EXPECT_EQ(platform::ActivateInstance("OrvaneTouchpad.App")->RuntimeClassName(), "OrvaneTouchpad.App");
   EXPECT_EQ(platform::ActivateInstance("OrvaneTouchpad.MainPage")->RuntimeClassName(), "OrvaneTouchpad.MainPage");
+  EXPECT_EQ(platform::ActivateInstance("OrvaneTouchpad.DeviceSelectorChoices")->RuntimeClassName(),
+            "OrvaneTouchpad.DeviceSelectorChoices");
   EXPECT_THROW(platform::ActivateInstance("MainPage"), platform::FailureException);
   MainPage::CurrentPage = nullptr;
 }
