@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "command_line.h"
+#include "emulator_log.h"
 #include "emulator_process.h"
 #include "settings_client.h"
 #include "state_check.h"
@@ -85,6 +86,7 @@ int Run(const CommandLine& line) {
   std::uniform_int_distribution<uint64_t> delayUs(0, maxDelayUs);
   Figures figures;
   std::optional<WritableSettings> onDisk;
+  EmulatorLogWatch log(emulator.LogPath());
   auto violation = [&](uint64_t round, const std::string& text) {
     ++figures.violations;
     std::cout << "VIOLATION at kill " << round << ": " << text << std::endl;
@@ -115,6 +117,9 @@ int Run(const CommandLine& line) {
     ++figures.kills;
     figures.writes += progress.answered;
     if (!progress.failure.empty()) violation(round, progress.failure);
+    if (const std::string report = log.NextCrashReport(); !report.empty()) {
+      violation(round, "the emulator crashed: " + report);
+    }
 
     const StateOnDisk state = ReadStateFile(emulator.StatePath());
     const bool isAcknowledged = state.settings == progress.acknowledged;

@@ -22,6 +22,7 @@
 
 #include "command_line.h"
 #include "device/touchpad_settings.h"
+#include "emulator_log.h"
 #include "emulator_process.h"
 #include "page/main_page.h"
 #include "platform/custom_device.h"
@@ -96,12 +97,14 @@ class Soak {
   // run in time (a violation).
   bool OnUi(const std::function<void()>& action);
   void Step(const std::string& text);
+  void CheckEmulatorLog();
 
   Options options_;
   TimedDispatcher& ui_;
   SoakUi& soakUi_;
   linux_test::EmulatorProcess& emulator_;
   std::shared_ptr<MainPage> page_;  // touched on the UI thread only
+  EmulatorLogWatch log_{emulator_.LogPath()};
 
   // The emulator as the faults left it.
   bool running_ = false, unplugged_ = false, opensFail_ = false;
@@ -151,7 +154,9 @@ bool Soak::OnUi(const std::function<void()>& action) {
   if (ran.wait_for(kUiDeadline) == std::future_status::ready) return true;
   stuck_ = true;
   Violation("the UI thread did not run an action within 10 s");
-  return false;
+  // The loop will not come back to be stopped, and the waiting action holds
+  // references into this frame.
+  std::_Exit(1);
 }
 
 void Soak::Run() {
@@ -165,6 +170,7 @@ void Soak::Run() {
   }
   if (running_) emulator_.Kill(SIGKILL);  // fails what still hangs, so it lets go of the page
   running_ = false;
+  CheckEmulatorLog();
 }
 
 void Soak::Scenario(uint64_t index, uint64_t seed) {
@@ -201,6 +207,7 @@ void Soak::Scenario(uint64_t index, uint64_t seed) {
     CheckLastEdit(random);
   }
   ClosePage();
+  CheckEmulatorLog();
   ++counts_.scenarios;
 }
 
@@ -355,9 +362,13 @@ void Soak::FaultStep(std::mt19937_64& random) {
     }
     unplugged_ = !unplugged_;
   } else if (k < 34) {
-    if (unplugged_) return Control("replug", "replug"), void(unplugged_ = false);
-    Control(opensFail_ ? "fail-open off" : "fail-open on", "fail-open");
-    opensFail_ = !opensFail_;
+    if (unplugged_) {
+      Control("replug", "replug");
+      unplugged_ = false;
+    } else {
+      Control(opensFail_ ? "fail-open off" : "fail-open on", "fail-open");
+      opensFail_ = !opensFail_;
+    }
   } else if (k < 52) {
     Control(std::string("fail ") + kCommands[command(random)] + " " + kErrnos[error(random)], "error answer");
   } else if (k < 72) {
@@ -367,6 +378,11 @@ void Soak::FaultStep(std::mt19937_64& random) {
   } else {
     Control("clear", "clear");
   }
+}
+
+void Soak::CheckEmulatorLog() {
+  const std::string report = log_.NextCrashReport();
+  if (!report.empty()) Violation("the emulator crashed: " + report);
 }
 
 void Soak::CheckStateFile() {
