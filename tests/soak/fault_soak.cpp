@@ -52,8 +52,8 @@ constexpr const char* kUsage =
 
 // Longest answer delay a scenario asks for; the quiet time after the faults
 // stop outlasts it, so no late write overtakes the last edit.
-constexpr int kMaxDelayMs = 150;
-constexpr auto kQuietTime = std::chrono::milliseconds(kMaxDelayMs + 250);
+constexpr int kMaxDelayMs = 100;
+constexpr auto kQuietTime = std::chrono::milliseconds(kMaxDelayMs + 200);
 // An action the UI thread has not run by then means it is stuck, not slow.
 constexpr auto kUiDeadline = 10s;
 
