@@ -45,16 +45,14 @@ std::optional<int> ParseErrno(std::string_view text) {
   return static_cast<int>(*number);
 }
 
-// Empty optional inside: any command.
-std::optional<std::optional<Command>> ParseCommandWord(std::string_view word) {
+std::optional<Command> ParseCommandName(std::string_view word) {
   static constexpr std::pair<std::string_view, Command> kNames[] = {{"set", Command::SetUserData},
                                                                     {"get", Command::GetUserData},
                                                                     {"device", Command::DeviceCommand},
                                                                     {"defaults", Command::GetUIDefaults},
                                                                     {"functions", Command::GetUISupportFunction}};
-  if (word == "any") return std::optional<Command>();
   for (const auto& [name, command] : kNames) {
-    if (word == name) return std::optional<Command>(command);
+    if (word == name) return command;
   }
   return std::nullopt;
 }
@@ -73,10 +71,12 @@ ControlParse ParseRule(const std::vector<std::string_view>& w) {
   const bool hang = w[0] == "hang";
   if (w.size() != (hang ? 2u : 3u))
     return Refuse("usage: fail <command> <errno> | delay <command> <ms> | hang <command>");
-  const auto command = ParseCommandWord(w[1]);
-  if (!command) return Refuse("unknown command " + std::string(w[1]));
+  // No command in the rule: it holds for any command.
   CommandRule rule;
-  rule.command = *command;
+  if (w[1] != "any") {
+    rule.command = ParseCommandName(w[1]);
+    if (!rule.command) return Refuse("unknown command " + std::string(w[1]));
+  }
   if (hang) {
     rule.action = CommandRule::Action::Hang;
   } else if (w[0] == "fail") {
