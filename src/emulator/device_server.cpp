@@ -24,14 +24,18 @@ std::optional<std::string> DeviceServer::Publish() {
   listener_ = ListenAt(settings_.socketPath, error);
   if (listener_ < 0) return error;
   published_ = true;
+  WatchListener();
+  Log("published " + settings_.socketPath);
+  return std::nullopt;
+}
+
+void DeviceServer::WatchListener() {
   listenWatch_ = Glib::signal_io().connect(
       [this](Glib::IOCondition) {
         OnListenerReady();
         return true;
       },
       listener_, Glib::IOCondition::IO_IN);
-  Log("published " + settings_.socketPath);
-  return std::nullopt;
 }
 
 void DeviceServer::StopListening() {
@@ -110,10 +114,20 @@ CommandAnswer DeviceServer::Answer(uint64_t session, uint32_t controlCode, std::
   return answer;
 }
 
-void DeviceServer::SessionClosed(uint64_t session) { sessions_.erase(session); }
+void DeviceServer::SessionClosed(uint64_t session) {
+  sessions_.erase(session);
+  if (listener_ >= 0 && !listenWatch_.connected() && sessions_.size() < settings_.maxConnections) WatchListener();
+}
 
+// At the limit, further connections wait in the listen backlog (clients retry
+// when it is full) instead of being dropped: a quick burst of writes from one
+// user is then served in turn, not lost.
 void DeviceServer::OnListenerReady() {
   for (;;) {
+    if (sessions_.size() >= settings_.maxConnections) {
+      listenWatch_.disconnect();
+      return;
+    }
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;
@@ -128,11 +142,6 @@ void DeviceServer::Accept(int fd) {
   const auto peer = PeerUid(fd);
   if (!peer || !IsTrustedPeer(*peer)) {
     Log("refused a peer of uid " + (peer ? std::to_string(*peer) : std::string("unknown")));
-    close(fd);
-    return;
-  }
-  if (sessions_.size() >= settings_.maxConnections) {
-    Log("refused a connection: " + std::to_string(sessions_.size()) + " already open");
     close(fd);
     return;
   }

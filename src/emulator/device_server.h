@@ -56,6 +56,7 @@ class DeviceServer {
   void SessionClosed(uint64_t session);
 
  private:
+  void WatchListener();
   void OnListenerReady();
   void StopListening();
   void Accept(int fd);
