@@ -256,17 +256,32 @@ TEST_F(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
   }
 }
 
-TEST_F(TransportTest, ConnectionsBeyondTheLimitAreClosed) {
+TEST_F(TransportTest, ConnectionsBeyondTheLimitWaitForAFreeOne) {
   std::vector<std::unique_ptr<RawClient>> idle;
   for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<RawClient>(emulator.SocketPath()));
   ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 4") != std::string::npos; }));
-  RawClient extra(emulator.SocketPath());
-  EXPECT_TRUE(extra.ClosedByPeer());
-  idle.clear();
-  ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 0") != std::string::npos; }));
-  auto served = Request(CommandRequest(0x3D));
-  ASSERT_TRUE(Finish(served));
-  EXPECT_EQ(served->failure, 0);
+
+  RawClient waiting(emulator.SocketPath());
+  ASSERT_TRUE(waiting.Connected());
+  ASSERT_TRUE(waiting.Send(RequestFrame(0x002A001C, CommandBuffer(0x3D), 124814)));
+  EXPECT_FALSE(waiting.Receive(kAnswerHeaderSize, std::chrono::milliseconds(200)));
+
+  idle.pop_back();
+  const auto header = waiting.Receive(kAnswerHeaderSize);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(ParseAnswerHeader(*header, 124814).header.status, 0u);
+}
+
+// A burst far beyond the driver's connection limit (4 here) is served whole:
+// opens wait their turn instead of being dropped at the limit.
+TEST_F(TransportTest, ABurstBeyondTheConnectionLimitIsServedWhole) {
+  std::vector<std::shared_ptr<Outcome>> burst;
+  for (int i = 0; i < 200; ++i) burst.push_back(Request(CommandRequest(0x3D)));
+  ASSERT_TRUE(ui.RunUntil([&] { return std::all_of(burst.begin(), burst.end(), [](auto& o) { return o->done; }); },
+                          std::chrono::seconds(30)));
+  EXPECT_TRUE(std::all_of(burst.begin(), burst.end(), [](auto& o) { return o->failure == 0; }));
+  const std::string status = emulator.Control("status");
+  EXPECT_NE(status.find("requests 200;"), std::string::npos) << status;
 }
 
 TEST_F(TransportTest, APeerOfAnotherUserIsRefused) {

@@ -6,11 +6,55 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include "platform/linux/device_connection.h"
 
 namespace platform::linux_backend {
+
+// Beyond this many live connections to one device, opens wait their turn in
+// order. A quick burst of requests (a slider swept end to end) then neither
+// meets the driver's own connection limit nor races itself: requests reach
+// the driver in the order they were made, and nothing is dropped.
+class OpenTurns {
+ public:
+  static constexpr size_t kLiveConnectionsPerDevice = 16;
+
+  // All three run on the worker loop.
+  void Take(const std::string& path, std::function<void()> open) {
+    auto& device = devices_[path];
+    if (device.live < kLiveConnectionsPerDevice) {
+      ++device.live;
+      open();
+    } else {
+      device.waiting.push_back(std::move(open));
+    }
+  }
+
+  void Give(const std::string& path) {
+    auto found = devices_.find(path);
+    if (found == devices_.end()) return;
+    auto& device = found->second;
+    if (device.waiting.empty()) {
+      if (--device.live == 0) devices_.erase(found);
+      return;
+    }
+    auto next = std::move(device.waiting.front());
+    device.waiting.pop_front();
+    next();
+  }
+
+ private:
+  struct Device {
+    size_t live = 0;
+    std::deque<std::function<void()>> waiting;
+  };
+  std::map<std::string, Device> devices_;
+};
+
 namespace {
 
 // A device object the application holds between open and send. Its
@@ -18,11 +62,15 @@ namespace {
 // pending.
 class SocketCustomDevice : public CustomDevice {
  public:
-  SocketCustomDevice(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<DeviceConnection> connection)
-      : loop_(std::move(loop)), connection_(std::move(connection)) {}
+  SocketCustomDevice(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<DeviceConnection> connection,
+                     std::shared_ptr<OpenTurns> turns, std::string path)
+      : loop_(std::move(loop)), connection_(std::move(connection)), turns_(std::move(turns)), path_(std::move(path)) {}
 
   ~SocketCustomDevice() override {
-    loop_->Post([connection = std::move(connection_)] { connection->Release(); });
+    loop_->Post([connection = std::move(connection_), turns = std::move(turns_), path = std::move(path_)] {
+      connection->Release();
+      turns->Give(path);
+    });
   }
 
   AsyncOperation<uint32_t> SendIOControlAsync(const IOControlCode& code, std::shared_ptr<Buffer> input,
@@ -42,6 +90,8 @@ class SocketCustomDevice : public CustomDevice {
  private:
   std::shared_ptr<WorkerLoop> loop_;
   std::shared_ptr<DeviceConnection> connection_;
+  std::shared_ptr<OpenTurns> turns_;
+  std::string path_;
 };
 
 int32_t OpenFailure(int err) {
@@ -65,8 +115,11 @@ int32_t OpenFailure(int err) {
 // again shortly: a stopped driver must not hold up other devices' requests.
 class Connector : public std::enable_shared_from_this<Connector> {
  public:
-  Connector(std::shared_ptr<WorkerLoop> loop, std::string path, AsyncCompleter<std::shared_ptr<CustomDevice>> completer)
-      : loop_(std::move(loop)), path_(std::move(path)), completer_(std::move(completer)) {}
+  Connector(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<OpenTurns> turns, std::string path,
+            AsyncCompleter<std::shared_ptr<CustomDevice>> completer)
+      : loop_(std::move(loop)), turns_(std::move(turns)), path_(std::move(path)), completer_(std::move(completer)) {}
+
+  const std::string& Path() const { return path_; }
 
   void Attempt() {
     sockaddr_un address{};
@@ -78,7 +131,7 @@ class Connector : public std::enable_shared_from_this<Connector> {
     if (fd < 0) return Fail(errno);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
       auto connection = std::make_shared<DeviceConnection>(*loop_, fd);
-      completer_.Complete(std::make_shared<SocketCustomDevice>(loop_, std::move(connection)));
+      completer_.Complete(std::make_shared<SocketCustomDevice>(loop_, std::move(connection), turns_, path_));
       return;
     }
     const int err = errno;
@@ -90,22 +143,27 @@ class Connector : public std::enable_shared_from_this<Connector> {
   }
 
  private:
-  void Fail(int err) { completer_.Fail(FailureException(OpenFailure(err), "cannot open " + path_)); }
+  void Fail(int err) {
+    turns_->Give(path_);
+    completer_.Fail(FailureException(OpenFailure(err), "cannot open " + path_));
+  }
 
   std::shared_ptr<WorkerLoop> loop_;
+  std::shared_ptr<OpenTurns> turns_;
   std::string path_;
   AsyncCompleter<std::shared_ptr<CustomDevice>> completer_;
 };
 
 }  // namespace
 
-SocketCustomDeviceBackend::SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop) : loop_(std::move(loop)) {}
+SocketCustomDeviceBackend::SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop)
+    : loop_(std::move(loop)), turns_(std::make_shared<OpenTurns>()) {}
 
 AsyncOperation<std::shared_ptr<CustomDevice>> SocketCustomDeviceBackend::Open(const std::string& deviceId,
                                                                               DeviceAccessMode, DeviceSharingMode) {
   auto [operation, completer] = MakeAsyncOperation<std::shared_ptr<CustomDevice>>();
-  auto connector = std::make_shared<Connector>(loop_, deviceId, std::move(completer));
-  loop_->Post([connector] { connector->Attempt(); });
+  auto connector = std::make_shared<Connector>(loop_, turns_, deviceId, std::move(completer));
+  loop_->Post([turns = turns_, connector] { turns->Take(connector->Path(), [connector] { connector->Attempt(); }); });
   return operation;
 }
 

@@ -8,8 +8,11 @@
 
 namespace platform::linux_backend {
 
+class OpenTurns;
+
 // Opens device interfaces published as Unix stream sockets: the identifier
-// is the socket's path, and each open is a connection of its own.
+// is the socket's path, and each open is a connection of its own. Opens of
+// one device beyond a few live connections wait their turn.
 class SocketCustomDeviceBackend : public CustomDeviceBackend {
  public:
   explicit SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop);
@@ -19,6 +22,7 @@ class SocketCustomDeviceBackend : public CustomDeviceBackend {
 
  private:
   std::shared_ptr<WorkerLoop> loop_;
+  std::shared_ptr<OpenTurns> turns_;
 };
 
 }  // namespace platform::linux_backend
