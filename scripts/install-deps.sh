@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglibmm-2.68-dev libgtkmm-4.0-dev
   gettext desktop-file-utils appstream
-  xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common locales dbus-daemon
+  xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common locales dbus-daemon bsdextrautils libx11-dev
 )
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi

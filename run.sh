@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the release, starts the emulated touchpad
+# when no touchpad interface is present, and opens the window. Without a
+# display the window runs under Xvfb: a screenshot is saved and its path printed.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake --preset release
+cmake --build --preset release --target orvane-touchpad orvane-touchpad-emulator
+
+build="$PWD/build/release"
+app="$build/bin/orvane-touchpad"
+emulator="$build/src/emulator/orvane-touchpad-emulator"
+interface_class="0535cf14-aba0-45a4-8317-e9176e7a4f70"
+
+# Where touchpad interfaces are published; the application looks in the same place.
+if [ -z "${ORVANE_TOUCHPAD_DEVICE_DIR:-}" ] && [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/orvane-runtime-$(id -u)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
+device_dir="${ORVANE_TOUCHPAD_DEVICE_DIR:-$XDG_RUNTIME_DIR/orvane-touchpad}"
+
+touchpad_present() {
+  [ -d "$device_dir" ] && [ -n "$(find "$device_dir" -maxdepth 1 -type s -name "*{$interface_class}*" -print -quit)" ]
+}
+
+emulator_pid=""
+stop_emulator() { if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/null || true; wait "$emulator_pid" 2>/dev/null || true; fi; }
+trap stop_emulator EXIT
+
+if ! touchpad_present; then
+  echo "No touchpad interface in $device_dir: starting the emulated touchpad."
+  "$emulator" &
+  emulator_pid=$!
+  for _ in $(seq 100); do
+    touchpad_present && break
+    kill -0 "$emulator_pid" 2>/dev/null || { echo "The emulator stopped; see its output above." >&2; exit 1; }
+    sleep 0.05
+  done
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  "$app"
+  exit
+fi
+
+# No display: show the window on a virtual one and photograph it.
+screenshot="$build/orvane-touchpad-screenshot.png"
+with_session_bus=()
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  with_session_bus=(dbus-run-session --)
+fi
+"${with_session_bus[@]}" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  "$1" & app=$!
+  # The window maps, then the page shows what the touchpad answered.
+  xdotool search --sync --onlyvisible --name "." >/dev/null
+  sleep 1
+  import -window root "$2"
+  kill "$app"; wait "$app" || true
+' run-window "$app" "$screenshot"
+echo "No display: the window ran under Xvfb. Screenshot: $screenshot"
