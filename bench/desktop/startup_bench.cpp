@@ -211,9 +211,9 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-std::string Text(double value) {
+std::string Text(double value, int decimals = 1) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f", value);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
 }
 
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
       if (!counted) return;
       series["probe mapped"].push_back(run.mappedMs);
       series["probe shown"].push_back(*run.shownMs);
-      series["probe ready"].push_back(run.readyMs.value_or(0));
+      if (run.readyMs) series["probe ready"].push_back(*run.readyMs);
       series["probe rss"].push_back(*run.residentMiB);
       for (double w : run.writeMs) series["probe write"].push_back(w);
     };
@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     const bool rssMet = rss - minimalRss <= 10;
     std::printf("\n%-70s %-12s %s\n", "goal", "measured", "met");
     std::printf("%-70s %-12s %s\n", "window mapped within 1.1x the minimal window's time",
-                Text(appMapped / minimalMapped).append("x").c_str(), mappedMet ? "yes" : "NO");
+                Text(appMapped / minimalMapped, 2).append("x").c_str(), mappedMet ? "yes" : "NO");
     std::printf("%-70s %-12s %s\n", "settings on screen within 50 ms after the map, beyond the toolkit's own",
                 Text(shownBeyond).append(" ms").c_str(), shownMet ? "yes" : "NO");
     std::printf("%-70s %-12s %s\n", "resident memory within 10 MiB of the minimal window's",
