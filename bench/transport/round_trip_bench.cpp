@@ -84,6 +84,11 @@ int main() {
   emulator.Start();
   const std::string path = emulator.SocketPath();
 
+  struct Row {
+    int inFlight;
+    double full, bare;
+  };
+  std::vector<Row> rows;
   std::printf("%-10s %14s %14s %8s\n", "in flight", "full (us)", "bare (us)", "ratio");
   for (int inFlight : {1, 8}) {
     FullRoundTripMicros(path, inFlight);  // warm both paths up
@@ -91,6 +96,12 @@ int main() {
     const double bare = BarePingPongMicros(path, inFlight);
     const double full = FullRoundTripMicros(path, inFlight);
     std::printf("%-10d %14.1f %14.1f %7.2fx\n", inFlight, full, bare, full / bare);
+    rows.push_back({inFlight, full, bare});
+  }
+  for (const auto& row : rows) {
+    std::printf("figure request_round_trip_%d_in_flight %.1f us\n", row.inFlight, row.full);
+    std::printf("figure bare_ping_pong_%d_in_flight %.1f us\n", row.inFlight, row.bare);
+    std::printf("figure request_vs_bare_ratio_%d_in_flight %.2f x\n", row.inFlight, row.full / row.bare);
   }
   return 0;
 }
