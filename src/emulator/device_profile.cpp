@@ -68,7 +68,10 @@ DeviceProfileParse ParseDeviceProfile(std::string_view keyFileText) {
     const Glib::KeyFile& file = *keyFile;
     keyFile->load_from_data(Glib::ustring(std::string(keyFileText)));
     for (const auto& group : file.get_groups()) {
-      if (group != kDefaultsGroup && group != kDeviceGroup) return Refuse("unknown group [" + group.raw() + "]");
+      // Byte for byte: ustring's comparison collates, so a look-alike name
+      // would pass, and it reads past the end of a name that is not UTF-8.
+      const std::string& name = group.raw();
+      if (name != kDefaultsGroup && name != kDeviceGroup) return Refuse("unknown group [" + name + "]");
     }
     if (file.has_group(kDefaultsGroup)) ReadDefaults(file, profile);
     if (file.has_group(kDeviceGroup)) ReadDevice(file, profile);

@@ -43,5 +43,18 @@ TEST(DeviceProfile, RefusesWhatItDoesNotKnow) {
   }
 }
 
+// Group names are matched byte for byte: a name that only looks like a known
+// one, or is not UTF-8, is refused rather than silently ignored.
+TEST(DeviceProfile, RefusesGroupsThatOnlyResembleKnownOnes) {
+  for (const char* text : {"[\xEF\xBC\xA4"
+                           "efaults]\nPalm_Level=9\n",
+                           "[\xEF\xBC\xA4"
+                           "evice]\nTouchpadOn=false\n",
+                           "[Defaults\xFF]\nPalm_Level=9\n", "[\xF0\x9F]\n"}) {
+    const auto parse = ParseDeviceProfile(text);
+    EXPECT_FALSE(parse.profile) << text;
+  }
+}
+
 }  // namespace
 }  // namespace touchpad_emulator
