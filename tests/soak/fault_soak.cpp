@@ -7,21 +7,23 @@
 #include <glib.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "command_line.h"
 #include "device/touchpad_settings.h"
+#include "emulator_faults.h"
 #include "emulator_log.h"
 #include "emulator_process.h"
 #include "page/main_page.h"
@@ -50,10 +52,9 @@ constexpr const char* kUsage =
     "  runs N scenarios (20), or as many as fit in SECONDS when only that is given;\n"
     "  scenario i uses seed N+i, so --seed N+i --scenarios 1 replays it alone.\n";
 
-// Longest answer delay a scenario asks for; the quiet time after the faults
-// stop outlasts it, so no late write overtakes the last edit.
-constexpr int kMaxDelayMs = 100;
-constexpr auto kQuietTime = std::chrono::milliseconds(kMaxDelayMs + 200);
+// The quiet time after the faults stop outlasts the longest answer delay, so
+// no late write overtakes the last edit.
+constexpr auto kQuietTime = std::chrono::milliseconds(EmulatorFaults::kMaxDelayMs + 200);
 // An action the UI thread has not run by then means it is stuck, not slow.
 constexpr auto kUiDeadline = 10s;
 
@@ -68,19 +69,25 @@ struct Options {
 
 struct Counts {
   uint64_t scenarios = 0, userActions = 0, faults = 0, finalChecks = 0, stateChecks = 0;
-  std::map<std::string, uint64_t> faultsByKind;
 };
 
 class Soak {
  public:
   Soak(const Options& options, TimedDispatcher& ui, SoakUi& soakUi, linux_test::EmulatorProcess& emulator)
-      : options_(options), ui_(ui), soakUi_(soakUi), emulator_(emulator) {}
+      : options_(options),
+        ui_(ui),
+        soakUi_(soakUi),
+        emulator_(emulator),
+        faults_(
+            emulator, [this](const std::string& text) { Step(text); },
+            [this](const std::string& text) { Violation(text); }) {}
 
   // Runs every scenario; returns when they are done or the UI thread is stuck.
   void Run();
   void Violation(const std::string& text);
   int Violations() const { return violations_; }
   const Counts& Figures() const { return counts_; }
+  const std::map<std::string, uint64_t>& FaultsByKind() const { return faults_.ByKind(); }
 
  private:
   void Scenario(uint64_t index, uint64_t seed);
@@ -88,10 +95,7 @@ class Soak {
   void ClosePage();
   void UserStep(std::mt19937_64& random);
   void PointerDrag(std::mt19937_64& random);
-  void FaultStep(std::mt19937_64& random);
-  void Control(const std::string& line, const std::string& kind);
   void CheckStateFile();
-  void StopFaults();
   void CheckLastEdit(std::mt19937_64& random);
   // Runs `action` on the UI thread and waits for it; false when it did not
   // run in time (a violation).
@@ -99,15 +103,17 @@ class Soak {
   void Step(const std::string& text);
   void CheckEmulatorLog();
 
+ public:
+  void CheckStalls(const std::string& when);
+
+ private:
   Options options_;
   TimedDispatcher& ui_;
   SoakUi& soakUi_;
   linux_test::EmulatorProcess& emulator_;
   std::shared_ptr<MainPage> page_;  // touched on the UI thread only
   EmulatorLogWatch log_{emulator_.LogPath()};
-
-  // The emulator as the faults left it.
-  bool running_ = false, unplugged_ = false, opensFail_ = false;
+  EmulatorFaults faults_;
   bool stateSeen_ = false;  // once written, the state file may never vanish
 
   std::mutex mutex_;  // violations come from the UI thread too
@@ -168,8 +174,7 @@ void Soak::Run() {
     if (timed && options_.scenarios > 0 && i >= options_.scenarios) break;
     Scenario(i, options_.seed + i);
   }
-  if (running_) emulator_.Kill(SIGKILL);  // fails what still hangs, so it lets go of the page
-  running_ = false;
+  faults_.End();  // fails what still hangs, so it lets go of the page
   CheckEmulatorLog();
 }
 
@@ -186,11 +191,8 @@ void Soak::Scenario(uint64_t index, uint64_t seed) {
 
   // Each scenario starts from a fresh emulator with factory settings, so it
   // replays alone.
-  if (running_) emulator_.Kill(SIGKILL);
-  std::remove(emulator_.StatePath().c_str());
-  emulator_.Start();
-  running_ = true;
-  unplugged_ = opensFail_ = stateSeen_ = false;
+  faults_.StartFresh();
+  stateSeen_ = false;
 
   if (OpenPage()) {
     std::uniform_int_distribution<int> percent(0, 99), pauseMs(0, 20);
@@ -198,16 +200,20 @@ void Soak::Scenario(uint64_t index, uint64_t seed) {
       if (percent(random) < 55) {
         UserStep(random);
       } else {
-        FaultStep(random);
+        ++counts_.faults;
+        faults_.InjectOne(random);
       }
       CheckStateFile();
       std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
     }
-    StopFaults();
+    Step("faults stop");
+    faults_.StopInjecting();
+    std::this_thread::sleep_for(kQuietTime);
     CheckLastEdit(random);
   }
   ClosePage();
   CheckEmulatorLog();
+  CheckStalls("during this scenario");
   ++counts_.scenarios;
 }
 
@@ -316,68 +322,13 @@ void Soak::PointerDrag(std::mt19937_64& random) {
   Step(text);
 }
 
-void Soak::Control(const std::string& line, const std::string& kind) {
-  Step("emulator: " + line);
-  const std::string reply = emulator_.Control(line);
-  if (reply.rfind("ok", 0) != 0) Violation("control \"" + line + "\" answered \"" + reply + "\"");
-  ++counts_.faultsByKind[kind];
-}
-
-void Soak::FaultStep(std::mt19937_64& random) {
-  ++counts_.faults;
-  std::uniform_int_distribution<int> percent(0, 99);
-  if (!running_) {
-    if (percent(random) < 60) {
-      Step("emulator: start again");
-      emulator_.Start();
-      running_ = true;
-      unplugged_ = opensFail_ = false;
-      ++counts_.faultsByKind["restart"];
-    } else {
-      Step("emulator: stays down");
-    }
-    return;
-  }
-  static const char* const kCommands[] = {"set", "get", "device", "defaults", "functions", "any"};
-  static const char* const kErrnos[] = {"EIO", "ENODEV", "EBUSY", "EACCES", "ETIMEDOUT", "EINVAL", "5"};
-  std::uniform_int_distribution<size_t> command(0, std::size(kCommands) - 1), error(0, std::size(kErrnos) - 1);
-  std::uniform_int_distribution<int> kind(0, 99), delayMs(1, kMaxDelayMs);
-  const int k = kind(random);
-  if (k < 10) {
-    Step("emulator: SIGKILL");
-    emulator_.Kill(SIGKILL);
-    running_ = false;
-    ++counts_.faultsByKind["kill"];
-  } else if (k < 14) {
-    Step("emulator: SIGTERM");
-    emulator_.Kill(SIGTERM);
-    running_ = false;
-    ++counts_.faultsByKind["stop"];
-  } else if (k < 26) {
-    if (unplugged_) {
-      Control("replug", "replug");
-    } else {
-      Control("unplug", "unplug");
-      opensFail_ = false;  // an unplug ends refusing, too
-    }
-    unplugged_ = !unplugged_;
-  } else if (k < 34) {
-    if (unplugged_) {
-      Control("replug", "replug");
-      unplugged_ = false;
-    } else {
-      Control(opensFail_ ? "fail-open off" : "fail-open on", "fail-open");
-      opensFail_ = !opensFail_;
-    }
-  } else if (k < 52) {
-    Control(std::string("fail ") + kCommands[command(random)] + " " + kErrnos[error(random)], "error answer");
-  } else if (k < 72) {
-    Control(std::string("delay ") + kCommands[command(random)] + " " + std::to_string(delayMs(random)), "slow answer");
-  } else if (k < 86) {
-    Control(std::string("hang ") + kCommands[command(random)], "hang");
-  } else {
-    Control("clear", "clear");
-  }
+void Soak::CheckStalls(const std::string& when) {
+  const double longestMs = ui_.TakeLongestMs();
+  if (longestMs <= options_.stallLimitMs) return;
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << "the UI thread stalled " << longestMs << " ms " << when << " (limit "
+       << options_.stallLimitMs << " ms)";
+  Violation(text.str());
 }
 
 void Soak::CheckEmulatorLog() {
@@ -391,20 +342,6 @@ void Soak::CheckStateFile() {
   if (!state.problem.empty()) return Violation("the state file does not load: " + state.problem);
   if (!state.present && stateSeen_) return Violation("the state file vanished");
   stateSeen_ = stateSeen_ || state.present;
-}
-
-void Soak::StopFaults() {
-  Step("faults stop");
-  if (!running_) {
-    emulator_.Start();
-    running_ = true;
-  } else {
-    if (unplugged_) Control("replug", "replug");
-    if (opensFail_) Control("fail-open off", "fail-open");
-    Control("clear", "clear");
-  }
-  unplugged_ = opensFail_ = false;
-  std::this_thread::sleep_for(kQuietTime);
 }
 
 // One more slider move; the touchpad must end up holding exactly what the
@@ -452,22 +389,26 @@ void Report(const Soak& soak, const StallFigures& stalls, const Options& options
               static_cast<unsigned long long>(counts.faults), static_cast<unsigned long long>(counts.stateChecks),
               static_cast<unsigned long long>(counts.finalChecks), seconds);
   std::printf("faults by kind:");
-  for (const auto& [kind, count] : counts.faultsByKind)
+  for (const auto& [kind, count] : soak.FaultsByKind())
     std::printf(" %s %llu;", kind.c_str(), static_cast<unsigned long long>(count));
   std::printf(
-      "\nUI thread over %zu dispatched actions: wait max %.2f ms, p99 %.2f ms; run max %.2f ms, p99 %.2f ms "
-      "(limit %.0f ms)\n",
-      stalls.actions, stalls.maxWaitMs, stalls.p99WaitMs, stalls.maxRunMs, stalls.p99RunMs, options.stallLimitMs);
+      "\nUI thread over %zu dispatched actions: wait max %.2f ms, p99 %.2f ms; run max %.2f ms, p99 %.2f ms; "
+      "%zu over the limit of %.0f ms\n",
+      stalls.actions, stalls.maxWaitMs, stalls.p99WaitMs, stalls.maxRunMs, stalls.p99RunMs, stalls.overLimit,
+      options.stallLimitMs);
+  // A long wait after short runs means the thread was not scheduled: the
+  // load says how busy the machine was.
+  std::printf("load average at the end: %s", linux_test::ReadFile("/proc/loadavg").c_str());
   std::printf("violations %d\nreplay with --seed %llu\n", soak.Violations(),
               static_cast<unsigned long long>(options.seed));
   std::fflush(stdout);
 }
 
 int Run(const Options& options) {
-  std::cout << "fault soak: seed " << options.seed << ", "
-            << (options.durationSeconds > 0 ? std::to_string(options.durationSeconds) + " s"
-                                            : std::to_string(options.scenarios) + " scenarios")
-            << ", " << options.steps << " steps each" << std::endl;
+  std::cout << "fault soak: seed " << options.seed << ", ";
+  if (options.durationSeconds > 0) std::cout << options.durationSeconds << " s, ";
+  if (options.scenarios > 0) std::cout << options.scenarios << " scenarios, ";
+  std::cout << options.steps << " steps each" << std::endl;
   linux_test::TempFolder folder;
   linux_test::EmulatorProcess emulator(folder.path);
   // The page's watcher looks where this emulator publishes.
@@ -514,10 +455,8 @@ int Run(const Options& options) {
     probe.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const StallFigures stalls = dispatcher->Figures();
-    if (stalls.maxWaitMs > options.stallLimitMs || stalls.maxRunMs > options.stallLimitMs) {
-      soak.Violation("the UI thread stalled longer than " + std::to_string(options.stallLimitMs) + " ms");
-    }
+    soak.CheckStalls("after the last scenario");
+    const StallFigures stalls = dispatcher->Figures(options.stallLimitMs);
     Report(soak, stalls, options, seconds);
     violations = soak.Violations();
     running = nullptr;

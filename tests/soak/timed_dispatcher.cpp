@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace soak {
 namespace {
@@ -40,11 +41,20 @@ void TimedDispatcher::Record(Clock::duration wait, Clock::duration run) {
   std::lock_guard lock(mutex_);
   waitsMs_.push_back(Milliseconds(wait));
   runsMs_.push_back(Milliseconds(run));
+  longestMs_ = std::max({longestMs_, waitsMs_.back(), runsMs_.back()});
 }
 
-StallFigures TimedDispatcher::Figures() const {
+double TimedDispatcher::TakeLongestMs() {
   std::lock_guard lock(mutex_);
+  return std::exchange(longestMs_, 0.0f);
+}
+
+StallFigures TimedDispatcher::Figures(double limitMs) const {
+  std::lock_guard lock(mutex_);
+  size_t overLimit = 0;
+  for (size_t i = 0; i < runsMs_.size(); ++i) overLimit += waitsMs_[i] > limitMs || runsMs_[i] > limitMs ? 1 : 0;
   return {.actions = runsMs_.size(),
+          .overLimit = overLimit,
           .maxWaitMs = Max(waitsMs_),
           .p99WaitMs = Percentile99(waitsMs_),
           .maxRunMs = Max(runsMs_),

@@ -13,6 +13,7 @@ namespace soak {
 // How long the UI thread kept its queue waiting, over every action it ran.
 struct StallFigures {
   size_t actions = 0;
+  size_t overLimit = 0;                 // actions that waited or ran longer than the limit
   double maxWaitMs = 0, p99WaitMs = 0;  // from posting to running
   double maxRunMs = 0, p99RunMs = 0;    // running one action
 };
@@ -24,7 +25,10 @@ class TimedDispatcher : public platform::Dispatcher {
  public:
   explicit TimedDispatcher(std::shared_ptr<platform::Dispatcher> inner) : inner_(std::move(inner)) {}
   void RunAsync(platform::DispatcherPriority priority, std::function<void()> action) override;
-  StallFigures Figures() const;
+  StallFigures Figures(double limitMs) const;
+  // The longest wait or run since the last call, so a stall can be pinned on
+  // what was going on at the time.
+  double TakeLongestMs();
 
  private:
   void Record(std::chrono::steady_clock::duration wait, std::chrono::steady_clock::duration run);
@@ -33,6 +37,7 @@ class TimedDispatcher : public platform::Dispatcher {
   mutable std::mutex mutex_;
   std::vector<float> waitsMs_;
   std::vector<float> runsMs_;
+  float longestMs_ = 0;
 };
 
 }  // namespace soak
