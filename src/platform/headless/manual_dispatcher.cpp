@@ -49,4 +49,15 @@ size_t ManualDispatcher::QueuedCount() const {
   return normal_.size() + low_.size();
 }
 
+void ManualDispatcher::DiscardPending() {
+  std::deque<std::function<void()>> normal;
+  std::deque<std::function<void()>> low;
+  {
+    std::scoped_lock lock(mutex_);
+    normal.swap(normal_);
+    low.swap(low_);
+  }
+  // Destroyed outside the lock: an action's captures may queue on destruction.
+}
+
 }  // namespace platform::headless

@@ -25,6 +25,9 @@ class ManualDispatcher : public Dispatcher {
   // Returns whether `done` held.
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   size_t QueuedCount() const;
+  // Drops what never ran, as a closing window does. Queued actions often hold
+  // the page that holds this dispatcher: dropping them breaks that cycle.
+  void DiscardPending();
 
  private:
   std::function<void()> TakeNext();

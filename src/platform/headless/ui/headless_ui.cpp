@@ -19,6 +19,7 @@ HeadlessUi::~HeadlessUi() {
   ui::SetMarkupLoader(nullptr);
   ui::SetLauncherBackend(nullptr);
   SetDeviceWatcherBackend(nullptr);
+  dispatcher->DiscardPending();
 }
 
 void HeadlessUi::SetLayoutDirection(const std::string& direction) {
