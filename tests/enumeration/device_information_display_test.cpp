@@ -36,8 +36,9 @@ class DeviceInformationDisplayTest : public ::testing::Test {
 
   // Records what PropertyChanged raises, and on which thread.
   void Listen(const std::shared_ptr<DeviceInformationDisplay>& display) {
-    display->PropertyChanged.Add([this, display](platform::ObjectPtr sender, auto args) {
-      EXPECT_EQ(sender, display);
+    // A raw pointer: the display owns this handler.
+    display->PropertyChanged.Add([this, expected = display.get()](platform::ObjectPtr sender, auto args) {
+      EXPECT_EQ(sender.get(), expected);
       EXPECT_EQ(std::this_thread::get_id(), uiThread);
       raised.push_back(args->PropertyName());
     });
