@@ -24,6 +24,8 @@ Glib::RefPtr<Gtk::Builder> BuildFrom(const std::filesystem::path& file, const st
   SmartAreaCanvasWidget::RegisterType();
   SmartAreaRectWidget::RegisterType();
   auto builder = Gtk::Builder::create();
+  // The domain is set here only: the markup must not name one as well, or
+  // this toolkit version reads a freed copy of it.
   builder->set_translation_domain(domain);
   try {
     builder->add_from_file(file.string());
