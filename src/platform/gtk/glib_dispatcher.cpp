@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/thread_handoff.h"
+
 namespace platform::gtk {
 namespace {
 struct QueuedAction {
@@ -14,6 +16,7 @@ struct QueuedAction {
 
 gboolean RunQueued(gpointer data) {
   auto* queued = static_cast<QueuedAction*>(data);
+  TakeOver(queued);
   try {
     queued->action();
   } catch (...) {
@@ -30,6 +33,7 @@ GLibDispatcher::GLibDispatcher(std::function<void(std::exception_ptr)> onUncaugh
 
 void GLibDispatcher::RunAsync(DispatcherPriority priority, std::function<void()> action) {
   auto queued = std::make_unique<QueuedAction>(QueuedAction{std::move(action), onUncaught_});
+  HandOff(queued.get());
   g_idle_add_full(priority == DispatcherPriority::Low ? G_PRIORITY_LOW : G_PRIORITY_DEFAULT, RunQueued,
                   queued.release(), DeleteQueued);
 }

@@ -2,9 +2,23 @@
 
 #include <glibmm/init.h>
 
+#include <memory>
 #include <utility>
 
+#include "platform/thread_handoff.h"
+
 namespace platform::linux_backend {
+namespace {
+// Actions on this loop do not throw; one that did would end the process, as before.
+gboolean RunPosted(gpointer data) noexcept {
+  auto* action = static_cast<std::function<void()>*>(data);
+  TakeOver(action);
+  (*action)();
+  return G_SOURCE_REMOVE;
+}
+
+void DeletePosted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+}  // namespace
 
 WorkerLoop::WorkerLoop() {
   Glib::init();
@@ -31,7 +45,13 @@ WorkerLoop::~WorkerLoop() {
 }
 
 void WorkerLoop::Post(std::function<void()> action) {
-  context_->signal_idle().connect_once([action = std::move(action)] { action(); }, Glib::PRIORITY_DEFAULT);
+  auto posted = std::make_unique<std::function<void()>>(std::move(action));
+  HandOff(posted.get());
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(source, RunPosted, posted.release(), DeletePosted);
+  g_source_attach(source, context_->gobj());
+  g_source_unref(source);
 }
 
 }  // namespace platform::linux_backend
