@@ -19,9 +19,14 @@ function(orvane_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(display_lock)
+  if("gui" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
+    # Windows and pointer input share the one X display: such tests take turns.
+    set(display_lock RESOURCE_LOCK x_display)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ${display_lock})
 endfunction()
 
 # orvane_add_benchmark(NAME name SOURCES ... LIBS ...)
