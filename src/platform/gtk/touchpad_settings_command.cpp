@@ -1,6 +1,8 @@
 #include "platform/gtk/touchpad_settings_command.h"
 
-#include <ranges>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace platform::gtk {
 namespace {
@@ -23,11 +25,14 @@ const std::vector<DesktopSettings>& KnownDesktops() {
 
 std::optional<std::vector<std::string>> TouchpadSettingsCommand(
     std::string_view currentDesktops, const std::function<bool(const std::string& program)>& installed) {
-  for (auto part : currentDesktops | std::views::split(':')) {
-    std::string_view desktop(part.begin(), part.end());
+  // XDG_CURRENT_DESKTOP is a colon-separated list, most specific first.
+  for (size_t start = 0; start <= currentDesktops.size();) {
+    const size_t end = std::min(currentDesktops.find(':', start), currentDesktops.size());
+    const std::string_view desktop = currentDesktops.substr(start, end - start);
     for (const auto& known : KnownDesktops()) {
       if (known.desktop == desktop && installed(known.command.front())) return known.command;
     }
+    start = end + 1;
   }
   return std::nullopt;
 }
