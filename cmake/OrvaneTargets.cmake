@@ -10,6 +10,8 @@ function(orvane_add_subdirectories)
   endforeach()
 endfunction()
 
+set(ORVANE_GUI_TEST_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+
 # orvane_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest executable whose cases CTest lists one by one.
 function(orvane_add_test)
@@ -22,7 +24,10 @@ function(orvane_add_test)
   set(display_lock)
   if("gui" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
     # Windows and pointer input share the one X display: such tests take turns.
-    set(display_lock RESOURCE_LOCK x_display)
+    # The toolkit's threads are still ending at exit, where the leak checker
+    # stops the world and now and then crashes itself; our own code is leak
+    # checked by the headless tests.
+    set(display_lock RESOURCE_LOCK x_display ENVIRONMENT "${ORVANE_GUI_TEST_ASAN_OPTIONS}")
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
