@@ -45,7 +45,11 @@ double CommandLine::Decimal(const std::string& name, double fallback) const {
   Refuse(name + " wants a number, not \"" + at->second + "\"");
 }
 
-void CommandLine::OnlyKnown(std::initializer_list<const char*> known) const {
+void CommandLine::OnlyKnown(const char* usage, std::initializer_list<const char*> known) const {
+  if (Has("--help")) {
+    std::cout << usage;
+    std::exit(0);
+  }
   for (const auto& [name, value] : values_) {
     bool found = false;
     for (const char* k : known) found = found || name == k;

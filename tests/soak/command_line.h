@@ -17,8 +17,9 @@ class CommandLine {
   // it is not a number.
   uint64_t Number(const std::string& name, uint64_t fallback) const;
   double Decimal(const std::string& name, double fallback) const;
-  // Exits with a message naming the first option not in `known`.
-  void OnlyKnown(std::initializer_list<const char*> known) const;
+  // Prints `usage` and exits on "--help"; otherwise exits with a message
+  // naming the first option not in `known`.
+  void OnlyKnown(const char* usage, std::initializer_list<const char*> known) const;
 
  private:
   std::map<std::string, std::string> values_;

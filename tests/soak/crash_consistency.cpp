@@ -153,11 +153,7 @@ int Run(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   soak::CommandLine line(argc, argv);
-  if (line.Has("--help")) {
-    std::cout << soak::kUsage;
-    return 0;
-  }
-  line.OnlyKnown({"--seed", "--kills", "--max-delay-ms", "--verbose"});
+  line.OnlyKnown(soak::kUsage, {"--seed", "--kills", "--max-delay-ms", "--verbose"});
   try {
     return soak::Run(line);
   } catch (const std::exception& error) {

@@ -472,11 +472,7 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
   soak::CommandLine line(argc, argv);
-  if (line.Has("--help")) {
-    std::cout << soak::kUsage;
-    return 0;
-  }
-  line.OnlyKnown({"--seed", "--scenarios", "--duration", "--steps", "--stall-limit-ms", "--verbose"});
+  line.OnlyKnown(soak::kUsage, {"--seed", "--scenarios", "--duration", "--steps", "--stall-limit-ms", "--verbose"});
   soak::Options options;
   options.seed = line.Has("--seed") ? line.Number("--seed", 0) : soak::FreshSeed();
   options.durationSeconds = line.Decimal("--duration", 0);
