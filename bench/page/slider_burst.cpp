@@ -84,7 +84,6 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long peak = StatusKiB("VmHWM");
 
-  std::printf("status: %s\n", emulator.Control("status").c_str());
   const std::string state = linux_test::ReadFile(emulator.StatePath());
   std::printf("%d slider changes, %ld requests each: %ld of %ld answered in %.3f s\n", kChanges, perChange,
               RequestsAnswered(emulator) - idle - perChange, perChange * kChanges, seconds);
