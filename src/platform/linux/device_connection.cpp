@@ -13,12 +13,15 @@ namespace {
 // A peer that closed the connection or broke off inside an answer.
 constexpr int32_t kConnectionClosed = failure::FromErrno(ECONNRESET);
 constexpr int32_t kMalformedAnswer = failure::FromErrno(EPROTO);
+constexpr int32_t kNoAnswer = failure::FromErrno(ETIMEDOUT);
 
 bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 
 }  // namespace
 
-DeviceConnection::DeviceConnection(WorkerLoop& loop, int fd) : loop_(loop), fd_(fd) {}
+DeviceConnection::DeviceConnection(WorkerLoop& loop, int fd, std::chrono::milliseconds answerTimeout,
+                                   std::function<void()> closed)
+    : loop_(loop), fd_(fd), answerTimeout_(answerTimeout), closed_(std::move(closed)) {}
 
 DeviceConnection::~DeviceConnection() { Close(); }
 
@@ -30,7 +33,10 @@ void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> inp
   }
   const RequestHeader header{controlCode, input->Length(), output->Capacity()};
   queue_.push_back({EncodeRequestHeader(header), std::move(input), std::move(output), std::move(completer)});
-  if (queue_.size() == 1) Pump();
+  if (queue_.size() == 1) {
+    StartDeadline();
+    Pump();
+  }
 }
 
 void DeviceConnection::Release() {
@@ -145,6 +151,8 @@ void DeviceConnection::FinishFront() {
   queue_.pop_front();
   phase_ = Phase::Sending;
   progress_ = 0;
+  deadline_.disconnect();
+  if (!queue_.empty()) StartDeadline();
   if (answer_.status != 0) {
     front.completer.Fail(
         FailureException(failure::FromErrno(static_cast<int>(answer_.status)), "device answered an error"));
@@ -175,11 +183,25 @@ void DeviceConnection::WaitFor(Glib::IOCondition condition) {
       fd_, condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
 }
 
+// Each request gets the whole time from the moment it is at the front.
+void DeviceConnection::StartDeadline() {
+  deadline_.disconnect();
+  deadline_ = loop_.Context()->signal_timeout().connect(
+      [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->Break(kNoAnswer);
+        return false;
+      },
+      static_cast<unsigned>(answerTimeout_.count()));
+}
+
 void DeviceConnection::Close() {
   watch_.disconnect();
+  deadline_.disconnect();
   watching_ = {};
-  if (fd_ >= 0) close(fd_);
+  if (fd_ < 0) return;
+  close(fd_);
   fd_ = -1;
+  if (closed_) loop_.Post(std::exchange(closed_, nullptr));
 }
 
 }  // namespace platform::linux_backend

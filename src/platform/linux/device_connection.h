@@ -3,8 +3,10 @@
 #include <sigc++/connection.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "platform/async_operation.h"
@@ -16,11 +18,14 @@ namespace platform::linux_backend {
 
 // One open device socket. Lives on the worker loop's thread only: requests
 // go out one frame at a time, in the order they were queued, and each answer
-// completes the oldest request. A request the driver never answers stays
-// pending, and so do the ones queued behind it on this connection.
+// completes the oldest request. A request the driver does not answer within
+// `answerTimeout` fails with ETIMEDOUT and closes the connection, failing
+// the ones queued behind it too: a driver that never answers must not hold
+// descriptors and buffers for ever.
 class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
  public:
-  DeviceConnection(WorkerLoop& loop, int fd);
+  // `closed` runs once, on the loop, after the socket is closed.
+  DeviceConnection(WorkerLoop& loop, int fd, std::chrono::milliseconds answerTimeout, std::function<void()> closed);
   ~DeviceConnection();
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
@@ -46,10 +51,14 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   void FinishFront();
   void Break(int32_t failureCode);
   void WaitFor(Glib::IOCondition condition);
+  void StartDeadline();
   void Close();
 
   WorkerLoop& loop_;
   int fd_;
+  std::chrono::milliseconds answerTimeout_;
+  std::function<void()> closed_;
+  sigc::connection deadline_;
   std::deque<Pending> queue_;
   Phase phase_ = Phase::Sending;
   size_t progress_ = 0;  // bytes of the current phase done

@@ -1,14 +1,17 @@
 #include "platform/linux/socket_custom_device.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/linux/device_connection.h"
@@ -17,11 +20,13 @@ namespace platform::linux_backend {
 
 // Beyond this many live connections to one device, opens wait their turn in
 // order. A quick burst of requests (a slider swept end to end) then neither
-// meets the driver's own connection limit nor races itself: requests reach
-// the driver in the order they were made, and nothing is dropped.
+// meets the driver's own limit of connections per user nor races itself:
+// requests reach the driver in the order they were made, and nothing is
+// dropped. A turn ends when its connection closes, so a driver that never
+// answers holds at most this many sockets of ours.
 class OpenTurns {
  public:
-  static constexpr size_t kLiveConnectionsPerDevice = 16;
+  static constexpr size_t kLiveConnectionsPerDevice = 8;
 
   // All three run on the worker loop.
   void Take(const std::string& path, std::function<void()> open) {
@@ -62,15 +67,11 @@ namespace {
 // pending.
 class SocketCustomDevice : public CustomDevice {
  public:
-  SocketCustomDevice(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<DeviceConnection> connection,
-                     std::shared_ptr<OpenTurns> turns, std::string path)
-      : loop_(std::move(loop)), connection_(std::move(connection)), turns_(std::move(turns)), path_(std::move(path)) {}
+  SocketCustomDevice(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<DeviceConnection> connection)
+      : loop_(std::move(loop)), connection_(std::move(connection)) {}
 
   ~SocketCustomDevice() override {
-    loop_->Post([connection = std::move(connection_), turns = std::move(turns_), path = std::move(path_)] {
-      connection->Release();
-      turns->Give(path);
-    });
+    loop_->Post([connection = std::move(connection_)] { connection->Release(); });
   }
 
   AsyncOperation<uint32_t> SendIOControlAsync(const IOControlCode& code, std::shared_ptr<Buffer> input,
@@ -90,8 +91,6 @@ class SocketCustomDevice : public CustomDevice {
  private:
   std::shared_ptr<WorkerLoop> loop_;
   std::shared_ptr<DeviceConnection> connection_;
-  std::shared_ptr<OpenTurns> turns_;
-  std::string path_;
 };
 
 int32_t OpenFailure(int err) {
@@ -110,14 +109,44 @@ int32_t OpenFailure(int err) {
   }
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Another user who owns the folder, or may write to it, could put a socket
+// of theirs there and receive our writes and show us their values.
+bool FolderIsOurs(const std::string& socketPath) {
+  struct stat info {};
+  if (stat(FolderOf(socketPath).c_str(), &info) != 0) return true;  // the connect reports it missing
+  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool ServedByUs(int fd) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
+  return credentials.uid == geteuid() || credentials.uid == 0;
+}
+
 // Connects without blocking the loop. A listener whose backlog is full
 // answers EAGAIN and gives no readiness to wait for, so that case tries
-// again shortly: a stopped driver must not hold up other devices' requests.
+// again, backing off from 5 ms to 250 ms between tries, and fails with
+// ETIMEDOUT once the connect time-out has passed: a stopped driver must
+// neither hold up other devices' requests nor keep us spinning.
 class Connector : public std::enable_shared_from_this<Connector> {
  public:
-  Connector(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<OpenTurns> turns, std::string path,
-            AsyncCompleter<std::shared_ptr<CustomDevice>> completer)
-      : loop_(std::move(loop)), turns_(std::move(turns)), path_(std::move(path)), completer_(std::move(completer)) {}
+  static constexpr std::chrono::milliseconds kFirstRetry{5};
+  static constexpr std::chrono::milliseconds kLongestRetry{250};
+
+  Connector(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<OpenTurns> turns, DeviceTimeouts timeouts,
+            std::string path, AsyncCompleter<std::shared_ptr<CustomDevice>> completer)
+      : loop_(std::move(loop)),
+        turns_(std::move(turns)),
+        timeouts_(timeouts),
+        path_(std::move(path)),
+        completer_(std::move(completer)) {}
 
   const std::string& Path() const { return path_; }
 
@@ -126,23 +155,33 @@ class Connector : public std::enable_shared_from_this<Connector> {
     address.sun_family = AF_UNIX;
     if (path_.size() >= sizeof address.sun_path) return Fail(ENAMETOOLONG);
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+    if (!FolderIsOurs(path_)) return Fail(EACCES);
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return Fail(errno);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-      auto connection = std::make_shared<DeviceConnection>(*loop_, fd);
-      completer_.Complete(std::make_shared<SocketCustomDevice>(loop_, std::move(connection), turns_, path_));
-      return;
-    }
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Connected(fd);
     const int err = errno;
     close(fd);
     if (err != EAGAIN) return Fail(err);
-    constexpr unsigned kRetryMilliseconds = 5;
+    const auto now = std::chrono::steady_clock::now();
+    if (!firstTry_) firstTry_ = now;
+    if (now - *firstTry_ >= timeouts_.connect) return Fail(ETIMEDOUT);
     loop_->Context()->signal_timeout().connect_once([self = shared_from_this()] { self->Attempt(); },
-                                                    kRetryMilliseconds);
+                                                    static_cast<unsigned>(retry_.count()));
+    retry_ = std::min(retry_ * 2, kLongestRetry);
   }
 
  private:
+  void Connected(int fd) {
+    if (!ServedByUs(fd)) {
+      close(fd);
+      return Fail(EACCES);
+    }
+    auto connection = std::make_shared<DeviceConnection>(*loop_, fd, timeouts_.answer,
+                                                         [turns = turns_, path = path_] { turns->Give(path); });
+    completer_.Complete(std::make_shared<SocketCustomDevice>(loop_, std::move(connection)));
+  }
+
   void Fail(int err) {
     turns_->Give(path_);
     completer_.Fail(FailureException(OpenFailure(err), "cannot open " + path_));
@@ -150,19 +189,22 @@ class Connector : public std::enable_shared_from_this<Connector> {
 
   std::shared_ptr<WorkerLoop> loop_;
   std::shared_ptr<OpenTurns> turns_;
+  DeviceTimeouts timeouts_;
   std::string path_;
   AsyncCompleter<std::shared_ptr<CustomDevice>> completer_;
+  std::optional<std::chrono::steady_clock::time_point> firstTry_;
+  std::chrono::milliseconds retry_ = kFirstRetry;
 };
 
 }  // namespace
 
-SocketCustomDeviceBackend::SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop)
-    : loop_(std::move(loop)), turns_(std::make_shared<OpenTurns>()) {}
+SocketCustomDeviceBackend::SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts)
+    : loop_(std::move(loop)), turns_(std::make_shared<OpenTurns>()), timeouts_(timeouts) {}
 
 AsyncOperation<std::shared_ptr<CustomDevice>> SocketCustomDeviceBackend::Open(const std::string& deviceId,
                                                                               DeviceAccessMode, DeviceSharingMode) {
   auto [operation, completer] = MakeAsyncOperation<std::shared_ptr<CustomDevice>>();
-  auto connector = std::make_shared<Connector>(loop_, turns_, deviceId, std::move(completer));
+  auto connector = std::make_shared<Connector>(loop_, turns_, timeouts_, deviceId, std::move(completer));
   loop_->Post([turns = turns_, connector] { turns->Take(connector->Path(), [connector] { connector->Attempt(); }); });
   return operation;
 }
