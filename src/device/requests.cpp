@@ -1,5 +1,6 @@
 #include "device/requests.h"
 
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@ using TakeAnswer = void (*)(TouchpadPage& page, std::span<const uint8_t> answer)
 struct RequestKind {
   TouchpadCommand command;
   TakeAnswer takeAnswer = nullptr;  // nullptr: the answer is not read
+  size_t answerSize = 0;            // the bytes takeAnswer decodes
   // A write compares with the defaults as soon as it is out, not when answered.
   bool compareAfterSend = false;
   // Without the feature bitmasks the page cannot know that reset is supported.
@@ -36,9 +38,10 @@ const RequestKind kWriteSettings{.command = TouchpadCommand::SetUserData, .compa
 
 const RequestKind kReadSettings{.command = TouchpadCommand::GetUserData,
                                 .takeAnswer = [](TouchpadPage& page, std::span<const uint8_t> answer) {
-                                  TouchpadSettings.Current = DecodeUserData(answer);
+                                  TouchpadSettings.Current = WithMarginsOnPad(DecodeUserData(answer));
                                   page.ShowSettings();
-                                }};
+                                },
+                                .answerSize = UserDataAnswerSize};
 
 const RequestKind kUIFunctions{.command = TouchpadCommand::GetUISupportFunction,
                                .takeAnswer =
@@ -48,19 +51,26 @@ const RequestKind kUIFunctions{.command = TouchpadCommand::GetUISupportFunction,
                                      TouchpadSettings.PSUITSupportFunction = functions.PSUITSupportFunction;
                                      page.ApplyUIFunctions();
                                    },
+                               .answerSize = UIFunctionsAnswerSize,
                                .collapseResetOnFailure = true};
 
 const RequestKind kUIDefaults{.command = TouchpadCommand::GetUIDefaults,
                               .takeAnswer = [](TouchpadPage& page, std::span<const uint8_t> answer) {
-                                TouchpadSettings.Defaults = DecodeUserData(answer);
+                                TouchpadSettings.Defaults = WithMarginsOnPad(DecodeUserData(answer));
                                 page.DefaultsDecoded();
-                              }};
+                              },
+                              .answerSize = UserDataAnswerSize};
 
 const RequestKind kDeviceCommand{.command = TouchpadCommand::DeviceCommand};
 
 void FinishStep(TouchpadPage& page, const RequestKind& kind, const Buffer& buffer, AsyncResult<uint32_t> sent) {
   try {
-    sent.Get();  // the byte count says nothing the layouts rely on
+    const uint32_t answered = sent.Get();
+    // Bytes past the answer still hold the request: decoding them would show
+    // zeros as if the driver had sent them.
+    if (kind.takeAnswer && answered < kind.answerSize) {
+      platform::ThrowFailure(platform::failure::FromErrno(EPROTO), "answer shorter than its fields");
+    }
     if (kind.takeAnswer) kind.takeAnswer(page, buffer.Bytes());
   } catch (const FailureException&) {
     if (kind.collapseResetOnFailure) page.CollapseResetControls();

@@ -10,8 +10,9 @@ namespace {
 
 constexpr size_t kRequestValuesOffset = 10;
 constexpr size_t kSetUserDataEnd = kRequestValuesOffset + 8 * 4;
-constexpr size_t kUserDataAnswerEnd = AnswerValuesOffset + 18 * 4;
-constexpr size_t kUIFunctionsAnswerEnd = AnswerValuesOffset + 2 * 4;
+constexpr size_t kUserDataAnswerEnd = UserDataAnswerSize;
+constexpr size_t kUIFunctionsAnswerEnd = UIFunctionsAnswerSize;
+constexpr int32_t kPadExtent = 10000;
 
 void WriteInt32(std::span<uint8_t> buffer, size_t offset, int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
@@ -88,6 +89,14 @@ UserData DecodeUserData(std::span<const uint8_t> buffer) {
   data.UserFlag15 = AnswerFlag(buffer, 15);
   data.TPOnOff = AnswerFlag(buffer, 16);
   data.UserFlag17 = AnswerFlag(buffer, 17);
+  return data;
+}
+
+UserData WithMarginsOnPad(UserData data) {
+  for (int32_t* margin : {&data.SmartArea_Up_range, &data.SmartArea_Down_range, &data.SmartArea_Left_range,
+                          &data.SmartArea_Right_range}) {
+    *margin = std::clamp(*margin, int32_t{0}, kPadExtent);
+  }
   return data;
 }
 

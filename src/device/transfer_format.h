@@ -41,9 +41,18 @@ struct UIFunctions {
 void BuildRequest(std::span<uint8_t> buffer, TouchpadCommand command,
                   const std::optional<UserData>& userData = std::nullopt);
 
+// How many bytes an answer must hold for its decoder: a driver answering
+// fewer has not sent the fields.
+inline constexpr size_t UserDataAnswerSize = AnswerValuesOffset + 18 * 4;
+inline constexpr size_t UIFunctionsAnswerSize = AnswerValuesOffset + 2 * 4;
+
 // Read an answer without looking at its header; they fail with
 // kInvalidArgument only when the buffer is too short to hold the answer.
 UserData DecodeUserData(std::span<const uint8_t> buffer);
 UIFunctions DecodeUIFunctions(std::span<const uint8_t> buffer);
+
+// Brings the four SmartArea margins into 0 to 10000, the pad's extent, so a
+// driver's wild value is neither drawn nor echoed back in the next write.
+UserData WithMarginsOnPad(UserData data);
 
 }  // namespace OrvaneTouchpad
