@@ -1,5 +1,7 @@
 #include "emulator/client_session.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -19,8 +21,8 @@ namespace {
 bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 }  // namespace
 
-ClientSession::ClientSession(DeviceServer& server, uint64_t id, int fd, SessionLimits limits)
-    : server_(server), id_(id), fd_(fd), limits_(limits) {}
+ClientSession::ClientSession(DeviceServer& server, uint64_t id, int fd, uid_t peer, SessionLimits limits)
+    : server_(server), id_(id), fd_(fd), peer_(peer), limits_(limits) {}
 
 ClientSession::~ClientSession() {
   watch_.disconnect();
@@ -29,6 +31,8 @@ ClientSession::~ClientSession() {
 }
 
 void ClientSession::Start() {
+  started_ = true;
+  lastRequest_ = std::chrono::steady_clock::now();
   Watch(Glib::IOCondition::IO_IN);
   ArmTimer(limits_.idleTimeoutMs, "idle");
 }
@@ -39,6 +43,18 @@ void ClientSession::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   server_.SessionClosed(id_);  // may destroy this session: nothing after this
+}
+
+bool ClientSession::Idle() const {
+  if (!started_ || fd_ < 0 || phase_ != Phase::ReadingHeader || progress_ != 0) return false;
+  int unread = 0;
+  return ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0;
+}
+
+bool ClientSession::PeerGone() const {
+  if (fd_ < 0) return true;
+  pollfd probe{fd_, POLLRDHUP, 0};
+  return poll(&probe, 1, 0) == 1 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void ClientSession::OnReady(Glib::IOCondition condition) {
@@ -114,6 +130,7 @@ bool ClientSession::ReadInput() {
 
 void ClientSession::OnFrameRead() {
   timer_.disconnect();
+  lastRequest_ = std::chrono::steady_clock::now();
   phase_ = Phase::Answering;
   progress_ = 0;
   Watch(Glib::IOCondition::IO_HUP);

@@ -2,7 +2,10 @@
 
 #include <glibmm/main.h>
 
+#include <sys/types.h>
+
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,14 +29,23 @@ struct SessionLimits {
 // EPROTO answer and the connection is closed.
 class ClientSession : public std::enable_shared_from_this<ClientSession> {
  public:
-  ClientSession(DeviceServer& server, uint64_t id, int fd, SessionLimits limits);
+  ClientSession(DeviceServer& server, uint64_t id, int fd, uid_t peer, SessionLimits limits);
   ~ClientSession();
   ClientSession(const ClientSession&) = delete;
   ClientSession& operator=(const ClientSession&) = delete;
 
+  // A session waits, its requests unread, until Start: the server holds it
+  // back while its user is at the per-user limit.
   void Start();
   void Close();
   uint64_t Id() const { return id_; }
+  uid_t Peer() const { return peer_; }
+  bool Started() const { return started_; }
+  // Waits for a request with nothing unread: closing it loses nothing.
+  bool Idle() const;
+  // The peer closed its end.
+  bool PeerGone() const;
+  std::chrono::steady_clock::time_point LastRequest() const { return lastRequest_; }
 
  private:
   enum class Phase { ReadingHeader, ReadingInput, Answering, Writing };
@@ -53,7 +65,11 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   DeviceServer& server_;
   uint64_t id_;
   int fd_;
+  uid_t peer_;
   SessionLimits limits_;
+  bool started_ = false;
+  // The idle time-out and the choice of whom to shed count from here.
+  std::chrono::steady_clock::time_point lastRequest_ = std::chrono::steady_clock::now();
   Phase phase_ = Phase::ReadingHeader;
   size_t progress_ = 0;
   std::array<uint8_t, platform::linux_backend::kRequestHeaderSize> header_{};

@@ -1,11 +1,13 @@
 #include "emulator/control_server.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "emulator/device_server.h"
 #include "emulator/log.h"
@@ -70,20 +72,31 @@ std::string ApplyControl(DeviceServer& device, const ControlRequest& request) {
 }
 
 struct ControlServer::Client {
+  uid_t peer = 0;
   sigc::connection watch;
+  sigc::connection idleTimer;
   std::string pending;
+  std::chrono::steady_clock::time_point lastLine = std::chrono::steady_clock::now();
 };
 
-ControlServer::ControlServer(std::string path, DeviceServer& device) : path_(std::move(path)), device_(device) {}
+ControlServer::ControlServer(std::string path, DeviceServer& device, ConnectionLimits limits)
+    : path_(std::move(path)), device_(device), limits_(limits) {}
 
-ControlServer::~ControlServer() {
+ControlServer::~ControlServer() { Stop(); }
+
+void ControlServer::Stop() {
   watch_.disconnect();
   for (auto& [fd, client] : clients_) {
     client->watch.disconnect();
+    client->idleTimer.disconnect();
     close(fd);
   }
-  if (listener_ >= 0) {
-    close(listener_);
+  clients_.clear();
+  if (listener_ < 0) return;
+  close(listener_);
+  listener_ = -1;
+  struct stat info {};
+  if (lstat(path_.c_str(), &info) == 0 && std::pair{info.st_dev, info.st_ino} == publishedFile_) {
     unlink(path_.c_str());
   }
 }
@@ -92,6 +105,8 @@ std::optional<std::string> ControlServer::Start() {
   std::string error;
   listener_ = ListenAt(path_, error);
   if (listener_ < 0) return error;
+  struct stat info {};
+  if (lstat(path_.c_str(), &info) == 0) publishedFile_ = {info.st_dev, info.st_ino};
   watch_ = Glib::signal_io().connect(
       [this](Glib::IOCondition) {
         OnListenerReady();
@@ -103,17 +118,18 @@ std::optional<std::string> ControlServer::Start() {
 }
 
 void ControlServer::OnListenerReady() {
-  constexpr size_t kMaxControlClients = 8;
   for (;;) {
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     const auto peer = PeerUid(fd);
-    if (!peer || !IsTrustedPeer(*peer) || clients_.size() >= kMaxControlClients) {
+    if (peer && IsTrustedPeer(*peer)) MakeRoomFor(*peer);
+    if (!peer || !IsTrustedPeer(*peer) || clients_.size() >= limits_.total) {
       Log("refused a control connection");
       close(fd);
       continue;
     }
     auto client = std::make_unique<Client>();
+    client->peer = *peer;
     client->watch = Glib::signal_io().connect(
         [this, fd](Glib::IOCondition) {
           OnClientReady(fd);
@@ -121,7 +137,34 @@ void ControlServer::OnListenerReady() {
         },
         fd, Glib::IOCondition::IO_IN | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
     clients_.emplace(fd, std::move(client));
+    ArmIdleTimer(fd);
   }
+}
+
+// A control line is answered at once, so every client between lines is idle:
+// at the user's limit the one idle longest makes room.
+void ControlServer::MakeRoomFor(uid_t peer) {
+  std::vector<Occupant> occupants;
+  for (const auto& [fd, client] : clients_) {
+    if (client->peer == peer) occupants.push_back({static_cast<uint64_t>(fd), client->lastLine, true});
+  }
+  if (UserMayTakeAnother(limits_, occupants.size())) return;
+  if (const auto chosen = LongestIdle(occupants)) {
+    Log("control connection closed to make room");
+    Drop(static_cast<int>(*chosen));
+  }
+}
+
+void ControlServer::ArmIdleTimer(int fd) {
+  Client& client = *clients_.at(fd);
+  client.idleTimer.disconnect();
+  client.idleTimer = Glib::signal_timeout().connect(
+      [this, fd] {
+        Log("control connection idle, closing");
+        Drop(fd);
+        return false;
+      },
+      limits_.idleTimeoutMs);
 }
 
 void ControlServer::OnClientReady(int fd) {
@@ -138,6 +181,8 @@ void ControlServer::OnClientReady(int fd) {
     const std::string reply = parse.request ? ApplyControl(device_, *parse.request) : "error " + parse.error;
     Log("control: " + line + " -> " + reply);
     SendAll(fd, reply + "\n");
+    client.lastLine = std::chrono::steady_clock::now();
+    ArmIdleTimer(fd);
   }
   if (client.pending.size() > kMaxControlLine) Drop(fd);
 }
@@ -146,6 +191,7 @@ void ControlServer::Drop(int fd) {
   auto at = clients_.find(fd);
   if (at == clients_.end()) return;
   at->second->watch.disconnect();
+  at->second->idleTimer.disconnect();
   clients_.erase(at);
   close(fd);
 }

@@ -1,17 +1,28 @@
 #include "emulator/device_server.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "emulator/log.h"
 #include "emulator/state_store.h"
 #include "emulator/unix_socket.h"
 
 namespace touchpad_emulator {
+namespace {
+
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
+}
+
+}  // namespace
 
 DeviceServer::DeviceServer(ServerSettings settings, DeviceModel model)
     : settings_(std::move(settings)), model_(model) {}
@@ -24,6 +35,7 @@ std::optional<std::string> DeviceServer::Publish() {
   listener_ = ListenAt(settings_.socketPath, error);
   if (listener_ < 0) return error;
   published_ = true;
+  publishedFile_ = FileIdentity(settings_.socketPath);
   WatchListener();
   Log("published " + settings_.socketPath);
   return std::nullopt;
@@ -47,7 +59,7 @@ void DeviceServer::StopListening() {
 void DeviceServer::Unplug() {
   StopListening();
   if (published_) {
-    unlink(settings_.socketPath.c_str());
+    RemoveSocketFile();
     Log("unplugged " + settings_.socketPath);
   }
   published_ = false;
@@ -55,6 +67,15 @@ void DeviceServer::Unplug() {
   auto sessions = std::move(sessions_);
   sessions_.clear();
   for (auto& [id, session] : sessions) session->Close();
+}
+
+void DeviceServer::RemoveSocketFile() {
+  if (publishedFile_ && FileIdentity(settings_.socketPath) == publishedFile_) {
+    unlink(settings_.socketPath.c_str());
+  } else {
+    Log(settings_.socketPath + " is no longer ours; left in place");
+  }
+  publishedFile_.reset();
 }
 
 std::optional<std::string> DeviceServer::SetFailOpen(bool fail) {
@@ -80,7 +101,8 @@ std::optional<std::string> DeviceServer::SetTouchpadOn(bool on) {
 
 std::string DeviceServer::Status() const {
   std::string text = published_ ? (failOpen_ ? "published, opens fail" : "published") : "unplugged";
-  text += "; connections " + std::to_string(sessions_.size()) + "; requests " + std::to_string(requests_) +
+  text += "; connections " + std::to_string(sessions_.size()) + "; accepted " + std::to_string(accepted_) +
+          "; shed " + std::to_string(shed_) + "; requests " + std::to_string(requests_) +
           "; device commands " + std::to_string(deviceCommands_) + "; bios " +
           (model_.biosAllowsEdits ? "unlocked" : "locked") + "; touchpad " + (model_.current[0] ? "on" : "off") +
           "; rules " + std::to_string(rules_.size());
@@ -115,8 +137,12 @@ CommandAnswer DeviceServer::Answer(uint64_t session, uint32_t controlCode, std::
 }
 
 void DeviceServer::SessionClosed(uint64_t session) {
-  sessions_.erase(session);
-  if (listener_ >= 0 && !listenWatch_.connected() && sessions_.size() < settings_.maxConnections) WatchListener();
+  auto found = sessions_.find(session);
+  if (found == sessions_.end()) return;
+  const auto closed = found->second;  // kept until this step ends
+  sessions_.erase(found);
+  if (closed->Started()) Admit(closed->Peer());
+  if (listener_ >= 0 && !listenWatch_.connected() && sessions_.size() < settings_.limits.total) WatchListener();
 }
 
 // At the limit, further connections wait in the listen backlog (clients retry
@@ -124,7 +150,7 @@ void DeviceServer::SessionClosed(uint64_t session) {
 // user is then served in turn, not lost.
 void DeviceServer::OnListenerReady() {
   for (;;) {
-    if (sessions_.size() >= settings_.maxConnections) {
+    if (sessions_.size() >= settings_.limits.total) {
       listenWatch_.disconnect();
       return;
     }
@@ -146,10 +172,58 @@ void DeviceServer::Accept(int fd) {
     return;
   }
   const uint64_t id = nextSession_++;
-  auto session = std::make_shared<ClientSession>(*this, id, fd, settings_.sessionLimits);
-  sessions_.emplace(id, session);
-  session->Start();
+  ++accepted_;
+  sessions_.emplace(id, std::make_shared<ClientSession>(*this, id, fd, *peer, settings_.sessionLimits));
   LogVerbose("connection " + std::to_string(id) + " opened");
+  Admit(*peer);
+}
+
+size_t DeviceServer::Started(uid_t peer) const {
+  size_t count = 0;
+  for (const auto& [id, session] : sessions_) count += session->Started() && session->Peer() == peer;
+  return count;
+}
+
+std::shared_ptr<ClientSession> DeviceServer::LongestIdleOf(uid_t peer) const {
+  std::vector<Occupant> occupants;
+  for (const auto& [id, session] : sessions_) {
+    if (session->Peer() == peer) occupants.push_back({id, session->LastRequest(), session->Idle()});
+  }
+  const auto chosen = LongestIdle(occupants);
+  return chosen ? sessions_.at(*chosen) : nullptr;
+}
+
+// One user's idle connections (a keep-alive, a forgotten client) must not
+// keep that user's next request waiting: at the limit, the one idle longest
+// makes room. Sessions busy with a request are never shed; a newcomer then
+// waits for one of them to finish.
+void DeviceServer::Admit(uid_t peer) {
+  for (;;) {
+    std::shared_ptr<ClientSession> waiting;
+    for (const auto& [id, session] : sessions_) {
+      if (!session->Started() && session->Peer() == peer) {
+        waiting = session;
+        break;
+      }
+    }
+    if (!waiting) return;
+    if (UserMayTakeAnother(settings_.limits, Started(peer))) {
+      waiting->Start();
+      continue;
+    }
+    // Peers that already left go first: they lose nothing at all.
+    std::shared_ptr<ClientSession> shed;
+    for (const auto& [id, session] : sessions_) {
+      if (session->Started() && session->Peer() == peer && session->Idle() && session->PeerGone()) shed = session;
+    }
+    if (!shed) shed = LongestIdleOf(peer);
+    if (!shed) return;
+    ++shed_;
+    Log("connection " + std::to_string(shed->Id()) + ": closed to make room (user " + std::to_string(peer) +
+        " at its limit of " + std::to_string(settings_.limits.perUser) + ")");
+    shed->Close();  // admits the waiting session through SessionClosed
+    return;
+  }
 }
 
 }  // namespace touchpad_emulator

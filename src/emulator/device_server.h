@@ -11,6 +11,7 @@
 
 #include "emulator/client_session.h"
 #include "emulator/command_answer.h"
+#include "emulator/connection_quota.h"
 #include "emulator/control_command.h"
 #include "emulator/device_model.h"
 
@@ -19,7 +20,7 @@ namespace touchpad_emulator {
 struct ServerSettings {
   std::string socketPath;
   std::string statePath;
-  unsigned maxConnections = 32;
+  ConnectionLimits limits;
   SessionLimits sessionLimits;
 };
 
@@ -60,6 +61,13 @@ class DeviceServer {
   void OnListenerReady();
   void StopListening();
   void Accept(int fd);
+  // Starts held-back sessions of `peer` while it is under its limit, shedding
+  // its longest-idle session when one is held back at the limit.
+  void Admit(uid_t peer);
+  size_t Started(uid_t peer) const;
+  std::shared_ptr<ClientSession> LongestIdleOf(uid_t peer) const;
+  // Removes the socket only when the name still leads to the one published.
+  void RemoveSocketFile();
 
   ServerSettings settings_;
   DeviceModel model_;
@@ -72,6 +80,9 @@ class DeviceServer {
   uint64_t nextSession_ = 1;
   uint64_t deviceCommands_ = 0;
   uint64_t requests_ = 0;
+  uint64_t accepted_ = 0;
+  uint64_t shed_ = 0;
+  std::optional<std::pair<dev_t, ino_t>> publishedFile_;
 };
 
 }  // namespace touchpad_emulator
