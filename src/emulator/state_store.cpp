@@ -52,14 +52,26 @@ std::optional<std::string> ReadBounded(int fd) {
 
 StateLoad LoadState(const std::string& path) {
   StateLoad load;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT) load.problem = SystemError("cannot open " + path);
+    if (errno == ELOOP) {
+      load.unreadable = path + " is a symbolic link; the state file must be a regular file";
+    } else if (errno != ENOENT) {
+      load.unreadable = SystemError("cannot open " + path);
+    }
+    return load;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    load.unreadable = path + " is not a regular file";
+    close(fd);
     return load;
   }
   const auto text = ReadBounded(fd);
+  if (!text) load.unreadable = SystemError("cannot read " + path);
   close(fd);
-  StateFileParse parse = text ? ParseStateFile(*text) : StateFileParse{std::nullopt, SystemError("cannot read")};
+  if (!text) return load;
+  StateFileParse parse = ParseStateFile(*text);
   if (parse.settings) {
     load.settings = parse.settings;
     return load;
@@ -85,7 +97,10 @@ std::optional<std::string> PrepareStateFolder(const std::string& path) {
 
 std::optional<std::string> SaveState(const std::string& path, const WritableSettings& settings) {
   const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A stale temporary is only a name to drop: whatever it points at (a hard
+  // link to another file, a symbolic link) is never written through.
+  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return SystemError("cannot remove " + temporary);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return SystemError("cannot create " + temporary);
   const bool written = WriteAll(fd, FormatStateFile(settings)) && fsync(fd) == 0;
   const std::string writeError = written ? std::string() : SystemError("cannot write " + temporary);

@@ -11,11 +11,16 @@ struct StateLoad {
   std::optional<WritableSettings> settings;  // nothing when there was no usable file
   std::string setAsidePath;                  // where a corrupt file went, if one did
   std::string problem;                       // why the file was not used
+  // The file is there but cannot be read (permission, not a regular file,
+  // I/O error): serving defaults would overwrite the user's settings with
+  // the next write, so the emulator must not start. The file is left as it is.
+  std::string unreadable;
 };
 
-// Reads the state file. A missing file is no problem; an unreadable,
+// Reads the state file. Only a missing file means factory defaults. A
 // corrupt or truncated one is renamed aside (".corrupt-<seconds>") so the
-// next write does not destroy the evidence.
+// next write does not destroy the evidence. Symbolic links are not followed
+// and opening never blocks (a FIFO planted there is refused).
 StateLoad LoadState(const std::string& path);
 
 // Replaces the state file atomically: a temporary file in the same folder is
