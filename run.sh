@@ -30,13 +30,15 @@ trap stop_emulator EXIT
 
 if ! touchpad_present; then
   echo "No touchpad interface in $device_dir: starting the emulated touchpad."
-  "$emulator" &
+  # The emulator writes READY=1 to fd 3 once its socket is published; the
+  # pipe closes without it when the emulator stops.
+  exec {ready}< <(exec "$emulator" --ready-fd 3 3>&1 1>&2)
   emulator_pid=$!
-  for _ in $(seq 100); do
-    touchpad_present && break
-    kill -0 "$emulator_pid" 2>/dev/null || { echo "The emulator stopped; see its output above." >&2; exit 1; }
-    sleep 0.05
-  done
+  if ! read -r -t 10 -u "$ready" line || [ "$line" != "READY=1" ]; then
+    echo "The emulator did not start; see its output above." >&2
+    exit 1
+  fi
+  exec {ready}<&-
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -32,12 +32,15 @@ const char* UsageText() {
          "  --name NAME             interface name (default touchpad0)\n"
          "  --interface-class TEXT  interface class text in the socket name\n"
          "  --max-connections N     connections served at once (default 32)\n"
+         "  --max-connections-per-user N  connections one user holds before its\n"
+         "                          longest-idle one is closed (default 8)\n"
          "  --idle-timeout MS       close a connection idle this long (default 60000)\n"
          "  --frame-timeout MS      close a connection whose frame stalls this long (default 5000)\n"
          "  --bios-locked           the BIOS forbids edits\n"
          "  --touchpad-off          start with the touchpad switched off\n"
          "  --no-reset              do not report reset-to-defaults support\n"
          "  --verbose               log every request\n"
+         "  --ready-fd FD           write \"READY=1\" to FD and close it once serving\n"
          "  --control LINE          send LINE to a running emulator and print its reply\n";
 }
 
@@ -82,7 +85,16 @@ OptionsParse ParseCommandLine(std::span<const std::string> arguments) {
       ok = text(options.interfaceClass);
     else if (name == "--max-connections")
       ok = number(options.maxConnections);
-    else if (name == "--idle-timeout")
+    else if (name == "--max-connections-per-user")
+      ok = number(options.maxConnectionsPerUser);
+    else if (name == "--ready-fd") {
+      unsigned fd = 0;
+      const auto given = value();
+      const auto [end, error] =
+          given ? std::from_chars(given->data(), given->data() + given->size(), fd) : std::from_chars_result{};
+      ok = given && !given->empty() && error == std::errc() && end == given->data() + given->size() && fd <= 1 << 20;
+      if (ok) options.readyFd = static_cast<int>(fd);
+    } else if (name == "--idle-timeout")
       ok = number(options.idleTimeoutMs);
     else if (name == "--frame-timeout")
       ok = number(options.frameTimeoutMs);

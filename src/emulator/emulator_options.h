@@ -16,9 +16,12 @@ struct EmulatorOptions {
   std::string interfaceName = "touchpad0";
   std::string interfaceClass;  // empty: the touchpad's class
   unsigned maxConnections = 32;
+  unsigned maxConnectionsPerUser = 8;
   unsigned idleTimeoutMs = 60000;
   unsigned frameTimeoutMs = 5000;
   bool verbose = false;
+  // Written to and closed once the sockets are published.
+  std::optional<int> readyFd;
   // Overrides of the key file.
   std::optional<bool> biosAllowsEdits;
   std::optional<bool> touchpadOn;

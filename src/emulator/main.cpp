@@ -14,7 +14,9 @@
 #include "emulator/device_profile.h"
 #include "emulator/device_server.h"
 #include "emulator/emulator_options.h"
+#include "emulator/instance_lock.h"
 #include "emulator/log.h"
+#include "emulator/readiness.h"
 #include "emulator/state_store.h"
 #include "emulator/unix_socket.h"
 #include "platform/linux/heap_tuning.h"
@@ -55,13 +57,21 @@ DeviceModel ModelFrom(const DeviceProfile& profile, const EmulatorOptions& optio
   return model;
 }
 
-void LoadCurrentSettings(const std::string& statePath, DeviceModel& model) {
+// False when the file is there but unreadable: the emulator must not start.
+bool LoadCurrentSettings(const std::string& statePath, DeviceModel& model) {
   const StateLoad load = LoadState(statePath);
+  if (!load.unreadable.empty()) {
+    Log("state file not usable: " + load.unreadable +
+        "; not starting, so that the settings it holds are not replaced. Make it a readable regular file, or "
+        "remove it to start from the factory defaults.");
+    return false;
+  }
   if (!load.problem.empty()) {
     Log("state file " + statePath + " not used: " + load.problem +
         (load.setAsidePath.empty() ? "" : "; set aside as " + load.setAsidePath) + "; factory defaults apply");
   }
   if (load.settings) model.current = *load.settings;
+  return true;
 }
 
 int RunControlClient(const EmulatorOptions& options) {
@@ -74,17 +84,18 @@ int Serve(const EmulatorOptions& options, DeviceModel model) {
   auto loop = Glib::MainLoop::create();
   const std::string socketPath =
       options.deviceDir + "/" + options.interfaceName + "-" + options.interfaceClass + ".sock";
-  DeviceServer device(
-      {socketPath, options.stateFile, options.maxConnections, {options.idleTimeoutMs, options.frameTimeoutMs}}, model);
+  const ConnectionLimits limits{options.maxConnections, options.maxConnectionsPerUser, options.idleTimeoutMs};
+  DeviceServer device({socketPath, options.stateFile, limits, {options.idleTimeoutMs, options.frameTimeoutMs}}, model);
   if (auto error = device.Publish()) {
     Log(*error);
     return EXIT_FAILURE;
   }
-  ControlServer control(options.controlSocket, device);
+  ControlServer control(options.controlSocket, device, limits);
   if (auto error = control.Start()) {
     Log(*error);
     return EXIT_FAILURE;
   }
+  if (auto error = AnnounceReady(options.readyFd, std::getenv("NOTIFY_SOCKET"))) Log(*error);
   auto quit = [](gpointer data) -> gboolean {
     static_cast<Glib::MainLoop*>(data)->quit();
     return G_SOURCE_CONTINUE;
@@ -127,13 +138,20 @@ int main(int argc, char** argv) {
   if (!profile) return EXIT_FAILURE;
   DeviceModel model = ModelFrom(*profile, options);
 
-  for (const auto& error : {PrepareSocketDirectory(options.deviceDir), PrepareStateFolder(options.stateFile)}) {
-    if (error) {
-      Log(*error);
-      return EXIT_FAILURE;
-    }
+  if (auto error = PrepareSocketDirectory(options.deviceDir)) {
+    Log(*error);
+    return EXIT_FAILURE;
   }
-  LoadCurrentSettings(options.stateFile, model);
+  InstanceLock instance;
+  if (auto error = instance.Take(options.deviceDir)) {
+    Log(*error);
+    return EXIT_FAILURE;
+  }
+  if (auto error = PrepareStateFolder(options.stateFile)) {
+    Log(*error);
+    return EXIT_FAILURE;
+  }
+  if (!LoadCurrentSettings(options.stateFile, model)) return EXIT_FAILURE;
   if (!options.touchpadOn.value_or(profile->touchpadOn)) model.current[0] = 0;
   return Serve(options, model);
 }
