@@ -1,6 +1,7 @@
 #include "emulator_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,10 +35,23 @@ TempFolder::~TempFolder() {
 }
 
 EmulatorProcess::EmulatorProcess(std::string root, std::vector<std::string> extraArguments)
-    : root_(std::move(root)), extraArguments_(std::move(extraArguments)) {}
+    : root_(std::move(root)), extraArguments_(std::move(extraArguments)), deviceDir_(root_ + "/devices") {
+  // A socket's name holds at most 107 bytes; a long TMPDIR would leave no
+  // room for the interface's name.
+  if (SocketPath().size() >= sizeof(sockaddr_un{}.sun_path)) {
+    std::string pattern = "/tmp/orvane-devices-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    deviceDir_ = pattern + "/devices";
+    ownDeviceDir_ = true;
+  }
+}
 
 EmulatorProcess::~EmulatorProcess() {
   if (pid_ > 0) Kill(SIGKILL);
+  if (ownDeviceDir_) {
+    std::error_code ignored;
+    fs::remove_all(fs::path(deviceDir_).parent_path(), ignored);
+  }
 }
 
 std::string EmulatorProcess::SocketPath() const {
@@ -45,28 +59,45 @@ std::string EmulatorProcess::SocketPath() const {
 }
 
 void EmulatorProcess::Start() {
-  std::vector<std::string> arguments = {ORVANE_EMULATOR_PATH, "--device-dir",      DeviceDir(),   "--state-file",
-                                        StatePath(),          "--control-socket",  ControlPath(), "--verbose",
-                                        "--config",           root_ + "/none.conf"};
+  if (!TryStart()) throw std::runtime_error("the emulator did not publish its socket:\n" + ReadFile(LogPath()));
+}
+
+bool EmulatorProcess::TryStart() {
+  constexpr int kReadyFd = 3;
+  std::vector<std::string> arguments = {ORVANE_EMULATOR_PATH, "--device-dir",     DeviceDir(),
+                                        "--state-file",       StatePath(),        "--control-socket",
+                                        ControlPath(),        "--verbose",        "--config",
+                                        root_ + "/none.conf", "--ready-fd",       std::to_string(kReadyFd)};
   // An empty key file: the tests never pick up the user's own.
   if (!PathExists(root_ + "/none.conf")) std::ofstream(root_ + "/none.conf");
   arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
+  arguments.insert(arguments.begin(), launcher_.begin(), launcher_.end());
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  // A killed emulator leaves its sockets behind; readiness is their return.
-  unlink(SocketPath().c_str());
-  unlink(ControlPath().c_str());
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, LogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_adddup2(&actions, ready[1], kReadyFd);
+  const int error = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error(std::string("cannot start the emulator: ") + std::strerror(error));
-  if (!WaitFor([&] { return PathExists(SocketPath()) && PathExists(ControlPath()); })) {
-    throw std::runtime_error("the emulator did not publish its socket:\n" + ReadFile(LogPath()));
+  close(ready[1]);
+  if (error != 0) {
+    close(ready[0]);
+    pid_ = -1;
+    throw std::runtime_error(std::string("cannot start the emulator: ") + std::strerror(error));
   }
+  // The emulator writes its ready line once both sockets are published; a
+  // pipe that closes without it means the emulator stopped.
+  pollfd wait{ready[0], POLLIN, 0};
+  char line[16] = {};
+  const bool isReady = poll(&wait, 1, 10000) == 1 && read(ready[0], line, sizeof line) > 0;
+  close(ready[0]);
+  if (!isReady) Kill(SIGKILL);
+  return isReady;
 }
 
 void EmulatorProcess::Kill(int signal) {

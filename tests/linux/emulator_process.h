@@ -25,12 +25,19 @@ class EmulatorProcess {
   explicit EmulatorProcess(std::string root, std::vector<std::string> extraArguments = {});
   ~EmulatorProcess();
 
-  // Starts the process and waits until its socket is published.
+  // Starts the process and waits until it reports that its sockets are
+  // published; throws with its log when it stops instead.
   void Start();
+  // The same, but says whether it became ready; one that stopped is reaped.
+  bool TryStart();
+  // Runs the emulator through this command (for instance one that changes user).
+  void SetLauncher(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
+  pid_t Pid() const { return pid_; }
   // Ends it with a signal and reaps it.
   void Kill(int signal);
 
-  std::string DeviceDir() const { return root_ + "/devices"; }
+  // Under `root`, or under /tmp when `root` is too long for socket names.
+  std::string DeviceDir() const { return deviceDir_; }
   std::string SocketPath() const;
   std::string StatePath() const { return root_ + "/state/state"; }
   std::string ControlPath() const { return DeviceDir() + "/control"; }
@@ -42,6 +49,9 @@ class EmulatorProcess {
  private:
   std::string root_;
   std::vector<std::string> extraArguments_;
+  std::string deviceDir_;
+  bool ownDeviceDir_ = false;
+  std::vector<std::string> launcher_;
   pid_t pid_ = -1;
 };
 

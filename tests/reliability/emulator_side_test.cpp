@@ -1,0 +1,265 @@
+// The real emulator against clients that hoard connections, state files it
+// must not read or write through, a second emulator on the same folder, and
+// the crash-consistency program under a long TMPDIR.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/requests.h"
+#include "device/touchpad_settings.h"
+#include "emulator/state_file.h"
+#include "emulator_process.h"
+#include "platform/headless/manual_dispatcher.h"
+#include "platform/linux/socket_custom_device.h"
+#include "platform/linux/transport_frame.h"
+#include "process_figures.h"
+#include "raw_client.h"
+
+extern char** environ;
+
+namespace reliability {
+namespace {
+
+using namespace std::chrono_literals;
+using linux_test::EmulatorProcess;
+using linux_test::RawClient;
+using linux_test::ReadFile;
+using linux_test::TempFolder;
+using OrvaneTouchpad::TouchpadSettings;
+namespace fs = std::filesystem;
+namespace linux_backend = platform::linux_backend;
+
+class ReadPage : public OrvaneTouchpad::TouchpadPage {
+ public:
+  explicit ReadPage(platform::Dispatcher& dispatcher) : dispatcher_(dispatcher) {}
+  platform::Dispatcher& UiDispatcher() override { return dispatcher_; }
+  void ShowSettings() override { shown = true; }
+  void ApplyUIFunctions() override {}
+  void CollapseResetControls() override {}
+  void ResetBtnControl() override {}
+  void DefaultsDecoded() override {}
+  bool shown = false;
+
+ private:
+  platform::Dispatcher& dispatcher_;
+};
+
+std::vector<uint8_t> FunctionsRequest() {
+  return linux_test::RequestFrame(0x002A001C, linux_test::CommandBuffer(0x3D), 124814);
+}
+
+// Fault 3: one user's idle and keep-alive connections held every slot for
+// the idle time-out, and the window waited 60 s for its first answer.
+TEST(EmulatorSide, IdleAndKeepAliveClientsOfOneUserDoNotDelayTheFirstAnswer) {
+  TempFolder folder;
+  EmulatorProcess emulator(folder.path);
+  emulator.Start();
+  std::vector<std::unique_ptr<RawClient>> hoarders;
+  for (int i = 0; i < 32; ++i) {
+    hoarders.push_back(std::make_unique<RawClient>(emulator.SocketPath()));
+    if (i % 2 == 1) {  // a keep-alive: one request answered, then quiet
+      ASSERT_TRUE(hoarders.back()->Send(FunctionsRequest()));
+      ASSERT_TRUE(hoarders.back()->Receive(linux_backend::kAnswerHeaderSize + 124814, 5s));
+    }
+  }
+
+  platform::headless::ManualDispatcher ui;
+  auto page = std::make_shared<ReadPage>(ui);
+  platform::SetCustomDeviceBackend(
+      std::make_shared<linux_backend::SocketCustomDeviceBackend>(std::make_shared<linux_backend::WorkerLoop>()));
+  TouchpadSettings = {};
+  TouchpadSettings.DeviceId = emulator.SocketPath();
+  const auto started = std::chrono::steady_clock::now();
+  OrvaneTouchpad::RequestReadSettings(page);
+  EXPECT_TRUE(ui.RunUntil([&] { return page->shown; }, 10s));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(waited, 1s);
+  std::printf("first answer behind 32 hoarding clients after %.1f ms; %s\n",
+              std::chrono::duration<double, std::milli>(waited).count(), emulator.Control("status").c_str());
+  ui.DiscardPending();
+  platform::SetCustomDeviceBackend(nullptr);
+  TouchpadSettings = {};
+
+  // The control socket: idle clients make room for the next one too.
+  std::vector<std::unique_ptr<RawClient>> idleControls;
+  for (int i = 0; i < 12; ++i) idleControls.push_back(std::make_unique<RawClient>(emulator.ControlPath()));
+  EXPECT_EQ(emulator.Control("status").rfind("ok ", 0), 0u);
+  CountFault(!HasFailure());
+}
+
+TEST(EmulatorSide, IdleControlClientsAreClosedAfterTheIdleTimeOut) {
+  TempFolder folder;
+  EmulatorProcess emulator(folder.path, {"--idle-timeout", "300"});
+  emulator.Start();
+  RawClient quiet(emulator.ControlPath());
+  ASSERT_TRUE(quiet.Connected());
+  EXPECT_TRUE(quiet.ClosedByPeer(3s));
+  CountFault(!HasFailure());
+}
+
+// Fault 4: a state file the emulator cannot read must stop it, untouched.
+struct StateCase {
+  const char* what;
+  void (*plant)(const std::string& state, const std::string& folder);
+  bool asOtherUser;  // root reads anything: the emulator runs as nobody then
+};
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+const std::string kGoodState = touchpad_emulator::FormatStateFile({1, 3, 1, 1, 100, 200, 300, 400});
+
+const StateCase kStateCases[] = {
+    {"unreadable (mode 000)",
+     [](const std::string& state, const std::string&) {
+       WriteText(state, kGoodState);
+       chmod(state.c_str(), 0);
+     },
+     true},
+    {"a FIFO", [](const std::string& state, const std::string&) { mkfifo(state.c_str(), 0600); }, false},
+    {"a symbolic link to a good file",
+     [](const std::string& state, const std::string& folder) {
+       WriteText(folder + "/elsewhere", kGoodState);
+       symlink((folder + "/elsewhere").c_str(), state.c_str());
+     },
+     false},
+    {"a directory", [](const std::string& state, const std::string&) { mkdir(state.c_str(), 0700); }, false},
+};
+
+std::string Describe(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return "missing";
+  std::string text = std::to_string(info.st_mode) + ":" + std::to_string(info.st_ino);
+  if (S_ISREG(info.st_mode)) text += ":" + ReadFile(path);
+  return text;
+}
+
+TEST(EmulatorSide, AStateFileThatCannotBeReadStopsTheEmulatorAndIsLeftAlone) {
+  for (const auto& c : kStateCases) {
+    TempFolder folder;
+    EmulatorProcess emulator(folder.path);
+    fs::create_directories(fs::path(emulator.StatePath()).parent_path());
+    c.plant(emulator.StatePath(), folder.path);
+    if (c.asOtherUser && geteuid() == 0) {
+      for (const auto& entry : fs::recursive_directory_iterator(folder.path)) {
+        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+      }
+      ASSERT_EQ(chown(folder.path.c_str(), 65534, 65534), 0);
+      emulator.SetLauncher({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    const std::string before = Describe(emulator.StatePath());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(emulator.TryStart()) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.what << ": blocked";
+    EXPECT_NE(ReadFile(emulator.LogPath()).find("not starting"), std::string::npos)
+        << c.what << ":\n" << ReadFile(emulator.LogPath());
+    EXPECT_EQ(Describe(emulator.StatePath()), before) << c.what;
+    EXPECT_FALSE(linux_test::PathExists(emulator.SocketPath())) << c.what;
+    if (std::string(c.what).find("symbolic") != std::string::npos) {
+      EXPECT_EQ(ReadFile(folder.path + "/elsewhere"), kGoodState);
+    }
+  }
+  CountFault(!HasFailure());
+}
+
+TEST(EmulatorSide, AHardLinkedTemporaryFileIsReplacedNotWrittenThrough) {
+  TempFolder folder;
+  EmulatorProcess emulator(folder.path);
+  fs::create_directories(fs::path(emulator.StatePath()).parent_path());
+  const std::string victim = folder.path + "/victim";
+  WriteText(victim, "someone else's file\n");
+  ASSERT_EQ(link(victim.c_str(), (emulator.StatePath() + ".new").c_str()), 0);
+  emulator.Start();
+  ASSERT_EQ(emulator.Control("touchpad off"), "ok touchpad off");  // kept like a write
+  EXPECT_EQ(ReadFile(victim), "someone else's file\n");
+  const auto state = touchpad_emulator::ParseStateFile(ReadFile(emulator.StatePath()));
+  ASSERT_TRUE(state.settings) << state.error;
+  EXPECT_EQ((*state.settings)[0], 0);
+  CountFault(!HasFailure());
+}
+
+// Fault 5: a second emulator on the same folder took the first one's socket.
+TEST(EmulatorSide, ASecondEmulatorRefusesToStartAndNamesTheFirst) {
+  TempFolder folder;
+  EmulatorProcess first(folder.path);
+  first.Start();
+  struct stat published {};
+  ASSERT_EQ(lstat(first.SocketPath().c_str(), &published), 0);
+
+  TempFolder otherState;
+  EmulatorProcess second(folder.path);
+  EXPECT_FALSE(second.TryStart());
+  EXPECT_NE(ReadFile(second.LogPath()).find("another emulator (pid " + std::to_string(first.Pid()) + ")"),
+            std::string::npos)
+      << ReadFile(second.LogPath());
+  struct stat after {};
+  ASSERT_EQ(lstat(first.SocketPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, published.st_ino);
+  EXPECT_EQ(first.Control("status").rfind("ok published", 0), 0u);
+  CountFault(!HasFailure());
+}
+
+TEST(EmulatorSide, AtExitTheEmulatorRemovesOnlyASocketThatIsStillItsOwn) {
+  TempFolder folder;
+  EmulatorProcess emulator(folder.path);
+  emulator.Start();
+  // Someone else's socket now carries the name.
+  const std::string path = emulator.SocketPath();
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  emulator.Kill(SIGTERM);
+  EXPECT_TRUE(linux_test::PathExists(path));
+  EXPECT_NE(ReadFile(emulator.LogPath()).find("no longer ours"), std::string::npos);
+  close(other);
+
+  EmulatorProcess again(folder.path);
+  again.Start();
+  again.Kill(SIGTERM);
+  EXPECT_FALSE(linux_test::PathExists(again.SocketPath()));
+  CountFault(!HasFailure());
+}
+
+// The crash-consistency program's sockets lived under TMPDIR, beyond the
+// 107 bytes a socket name may have.
+TEST(EmulatorSide, TheCrashConsistencyProgramRunsWithALongTmpdir) {
+  TempFolder folder;
+  std::string longTmp = folder.path + "/" + std::string(60, 'x') + "/" + std::string(60, 'y');
+  fs::create_directories(longTmp);
+  std::vector<std::string> environment = {"TMPDIR=" + longTmp};
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::strncmp(*variable, "TMPDIR=", 7) != 0) environment.emplace_back(*variable);
+  }
+  std::vector<char*> envp;
+  for (auto& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arguments = {ORVANE_CRASH_CONSISTENCY, "--seed", "1", "--kills", "5"};
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  CountFault(!HasFailure());
+}
+
+}  // namespace
+}  // namespace reliability

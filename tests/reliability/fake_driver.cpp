@@ -1,0 +1,164 @@
+#include "fake_driver.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/linux/transport_frame.h"
+
+namespace reliability {
+
+using namespace platform::linux_backend;
+
+namespace {
+
+int ListeningSocket(const std::string& path, bool listenNow) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long");
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  unlink(path.c_str());
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      (listenNow && listen(fd, 16) != 0)) {
+    close(fd);
+    throw std::runtime_error("cannot listen at " + path + ": " + std::strerror(errno));
+  }
+  return fd;
+}
+
+bool ReadExactly(int fd, uint8_t* into, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = recv(fd, into + done, size - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = send(fd, bytes + done, size - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FakeDriver::FakeDriver(std::string socketPath, Script script)
+    : path_(std::move(socketPath)), script_(std::move(script)) {
+  listener_ = ListeningSocket(path_, true);
+  if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  thread_ = std::thread([this] { Serve(); });
+}
+
+FakeDriver::~FakeDriver() {
+  (void)!write(stop_[1], "x", 1);
+  thread_.join();
+  close(listener_);
+  close(stop_[0]);
+  close(stop_[1]);
+  unlink(path_.c_str());
+}
+
+std::vector<std::vector<uint8_t>> FakeDriver::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void FakeDriver::Serve() {
+  for (;;) {
+    pollfd ready[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0) continue;
+    if (ready[1].revents) return;
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    ServeConnection(fd);
+    close(fd);
+  }
+}
+
+void FakeDriver::ServeConnection(int fd) {
+  for (;;) {
+    std::array<uint8_t, kRequestHeaderSize> header{};
+    if (!ReadExactly(fd, header.data(), header.size())) return;
+    const auto parse = ParseRequestHeader(header);
+    if (parse.error != FrameError::None) return;
+    std::vector<uint8_t> input(parse.header.inputLength);
+    if (!ReadExactly(fd, input.data(), input.size())) return;
+    const Answer answer = script_(input);
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(std::move(input));
+    }
+    const auto answerHeader = EncodeAnswerHeader({answer.status, static_cast<uint32_t>(answer.bytes.size())});
+    if (!WriteAll(fd, answerHeader.data(), answerHeader.size()) ||
+        !WriteAll(fd, answer.bytes.data(), answer.bytes.size())) {
+      return;
+    }
+  }
+}
+
+ForeignServer::ForeignServer(const std::string& socketPath, uid_t uid, gid_t gid) {
+  const int listener = ListeningSocket(socketPath, false);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  child_ = fork();
+  if (child_ == 0) {
+    // Only system calls from here on: the parent has threads.
+    close(report[0]);
+    // The peer credentials a client sees are those in force at listen().
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || listen(listener, 4) != 0) _exit(2);
+    (void)!write(report[1], "L", 1);
+    const int fd = accept(listener, nullptr, nullptr);
+    long received = 0;
+    uint8_t bytes[4096];
+    pollfd wait{fd, POLLIN, 0};
+    while (poll(&wait, 1, 2000) == 1) {
+      const ssize_t n = recv(fd, bytes, sizeof bytes, 0);
+      if (n <= 0) break;
+      received += n;
+    }
+    (void)!write(report[1], &received, sizeof received);
+    _exit(0);
+  }
+  close(listener);
+  close(report[1]);
+  report_ = report[0];
+  char listening = 0;
+  if (child_ < 0 || read(report_, &listening, 1) != 1) {
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+}
+
+ForeignServer::~ForeignServer() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (report_ >= 0) close(report_);
+}
+
+std::optional<long> ForeignServer::BytesReceived() {
+  long received = 0;
+  pollfd wait{report_, POLLIN, 0};
+  if (poll(&wait, 1, 5000) != 1 || read(report_, &received, sizeof received) != sizeof received) return std::nullopt;
+  return received;
+}
+
+}  // namespace reliability
