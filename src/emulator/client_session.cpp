@@ -54,7 +54,9 @@ bool ClientSession::Idle() const {
 bool ClientSession::PeerGone() const {
   if (fd_ < 0) return true;
   pollfd probe{fd_, POLLRDHUP, 0};
-  return poll(&probe, 1, 0) == 1 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  int unread = 0;
+  return poll(&probe, 1, 0) == 1 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 &&
+         ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0;
 }
 
 void ClientSession::OnReady(Glib::IOCondition condition) {

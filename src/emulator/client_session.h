@@ -43,7 +43,7 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   bool Started() const { return started_; }
   // Waits for a request with nothing unread: closing it loses nothing.
   bool Idle() const;
-  // The peer closed its end.
+  // The peer closed its end and left nothing unread: closing loses nothing.
   bool PeerGone() const;
   std::chrono::steady_clock::time_point LastRequest() const { return lastRequest_; }
 

@@ -211,12 +211,18 @@ void DeviceServer::Admit(uid_t peer) {
       waiting->Start();
       continue;
     }
-    // Peers that already left go first: they lose nothing at all.
+    // A session whose peer already left (its answer perhaps still being
+    // written) goes first: nobody waits for it, and it has not been noticed
+    // yet only because the newcomer came first.
     std::shared_ptr<ClientSession> shed;
     for (const auto& [id, session] : sessions_) {
-      if (session->Started() && session->Peer() == peer && session->Idle() && session->PeerGone()) shed = session;
+      if (session->Started() && session->Peer() == peer && session->PeerGone()) shed = session;
     }
-    if (!shed) shed = LongestIdleOf(peer);
+    if (shed) {
+      shed->Close();  // admits the waiting session through SessionClosed
+      return;
+    }
+    shed = LongestIdleOf(peer);
     if (!shed) return;
     ++shed_;
     Log("connection " + std::to_string(shed->Id()) + ": closed to make room (user " + std::to_string(peer) +

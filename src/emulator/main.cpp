@@ -95,13 +95,14 @@ int Serve(const EmulatorOptions& options, DeviceModel model) {
     Log(*error);
     return EXIT_FAILURE;
   }
-  if (auto error = AnnounceReady(options.readyFd, std::getenv("NOTIFY_SOCKET"))) Log(*error);
   auto quit = [](gpointer data) -> gboolean {
     static_cast<Glib::MainLoop*>(data)->quit();
     return G_SOURCE_CONTINUE;
   };
   g_unix_signal_add(SIGINT, quit, loop.get());
   g_unix_signal_add(SIGTERM, quit, loop.get());
+  // Only now: whoever waits for readiness may stop us at once.
+  if (auto error = AnnounceReady(options.readyFd, std::getenv("NOTIFY_SOCKET"))) Log(*error);
   loop->run();
   Log("stopping");
   return EXIT_SUCCESS;

@@ -12,7 +12,8 @@ OptionsParse Parse(std::vector<std::string> arguments) { return ParseCommandLine
 
 TEST(EmulatorOptions, ReadsValuesInBothSpellings) {
   const auto parse = Parse({"--device-dir", "/d", "--state-file=/s", "--max-connections", "4", "--frame-timeout=250",
-                            "--bios-locked", "--no-reset", "--verbose", "--name", "pad1"});
+                            "--bios-locked", "--no-reset", "--verbose", "--name", "pad1",
+                            "--max-connections-per-user=3", "--ready-fd", "7"});
   ASSERT_TRUE(parse.options) << parse.error;
   const auto& o = *parse.options;
   EXPECT_EQ(o.deviceDir, "/d");
@@ -23,6 +24,8 @@ TEST(EmulatorOptions, ReadsValuesInBothSpellings) {
   EXPECT_EQ(o.resetSupported, false);
   EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.interfaceName, "pad1");
+  EXPECT_EQ(o.maxConnectionsPerUser, 3u);
+  EXPECT_EQ(o.readyFd, 7);
 }
 
 TEST(EmulatorOptions, RefusesBadOptions) {
@@ -33,7 +36,10 @@ TEST(EmulatorOptions, RefusesBadOptions) {
                                                                      {"--name", "a/b"},
                                                                      {"--verbose=yes"},
                                                                      {"--frobnicate"},
-                                                                     {"--state-file="}}) {
+                                                                     {"--state-file="},
+                                                                     {"--ready-fd", "-1"},
+                                                                     {"--ready-fd"},
+                                                                     {"--max-connections-per-user", "0"}}) {
     EXPECT_FALSE(Parse(arguments).options) << arguments.front();
   }
 }

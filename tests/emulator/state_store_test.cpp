@@ -79,6 +79,41 @@ TEST_F(StateStoreTest, AnOversizedFileIsRefusedWithoutReadingItAll) {
   EXPECT_FALSE(load.setAsidePath.empty());
 }
 
+// Anything but a missing file or a readable regular one: the caller must
+// stop, and the file stays as it was.
+TEST_F(StateStoreTest, AStateFileThatCannotBeReadIsReportedAndLeftInPlace) {
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string good = FormatStateFile({1, 2, 3, 0, 10, 20, 30, 40});
+  std::ofstream(folder + "/target") << good;
+  const struct {
+    const char* what;
+    int (*plant)(const std::string& path, const std::string& target);
+  } kCases[] = {
+      {"FIFO", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0600); }},
+      {"symbolic link", [](const std::string& p, const std::string& t) { return symlink(t.c_str(), p.c_str()); }},
+      {"directory", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700); }},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(c.plant(path, folder + "/target"), 0) << c.what;
+    const auto load = LoadState(path);  // a FIFO would block here without O_NONBLOCK
+    EXPECT_FALSE(load.settings) << c.what;
+    EXPECT_FALSE(load.unreadable.empty()) << c.what;
+    EXPECT_TRUE(load.setAsidePath.empty()) << c.what;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << c.what;
+    fs::remove(path);
+  }
+  EXPECT_EQ(ReadRaw(folder + "/target"), good);
+}
+
+TEST_F(StateStoreTest, AStaleTemporaryFileIsReplacedNotWrittenThrough) {
+  ASSERT_FALSE(PrepareStateFolder(path));
+  std::ofstream(folder + "/other") << "kept";
+  ASSERT_EQ(link((folder + "/other").c_str(), (path + ".new").c_str()), 0);
+  ASSERT_FALSE(SaveState(path, {1, 2, 3, 0, 10, 20, 30, 40}));
+  EXPECT_EQ(ReadRaw(folder + "/other"), "kept");
+  EXPECT_TRUE(LoadState(path).settings);
+}
+
 TEST_F(StateStoreTest, AFailedSaveLeavesTheOldSettings) {
   ASSERT_FALSE(PrepareStateFolder(path));
   const WritableSettings kept = {1, 2, 3, 0, 10, 20, 30, 40};

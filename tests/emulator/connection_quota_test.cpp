@@ -1,0 +1,41 @@
+#include "emulator/connection_quota.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace touchpad_emulator {
+namespace {
+
+TEST(ConnectionQuota, AUserMayHoldUpToItsLimitUnlessThatIsNoLimitBelowTheTotal) {
+  constexpr struct {
+    ConnectionLimits limits;
+    size_t held;
+    bool mayTake;
+  } kCases[] = {
+      {{32, 8}, 0, true}, {{32, 8}, 7, true}, {{32, 8}, 8, false}, {{32, 8}, 20, false},
+      {{4, 8}, 4, true},  // the total governs: connections wait for a free one
+      {{8, 8}, 8, true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(UserMayTakeAnother(c.limits, c.held), c.mayTake)
+        << c.limits.total << "/" << c.limits.perUser << " holding " << c.held;
+  }
+}
+
+TEST(ConnectionQuota, TheIdleOccupantWithTheOldestRequestIsShed) {
+  const auto now = std::chrono::steady_clock::now();
+  using std::chrono::seconds;
+  const std::vector<Occupant> occupants = {
+      {1, now - seconds(50), false},  // oldest, but busy with a request
+      {2, now - seconds(10), true},
+      {3, now - seconds(40), true},
+      {4, now - seconds(1), true},
+  };
+  EXPECT_EQ(LongestIdle(occupants), 3u);
+  EXPECT_EQ(LongestIdle(std::vector<Occupant>{{1, now, false}}), std::nullopt);
+  EXPECT_EQ(LongestIdle({}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace touchpad_emulator
