@@ -37,10 +37,11 @@ struct RequestKind {
 const RequestKind kWriteSettings{.command = TouchpadCommand::SetUserData, .compareAfterSend = true};
 
 const RequestKind kReadSettings{.command = TouchpadCommand::GetUserData,
-                                .takeAnswer = [](TouchpadPage& page, std::span<const uint8_t> answer) {
-                                  TouchpadSettings.Current = WithMarginsOnPad(DecodeUserData(answer));
-                                  page.ShowSettings();
-                                },
+                                .takeAnswer =
+                                    [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                      TouchpadSettings.Current = WithMarginsOnPad(DecodeUserData(answer));
+                                      page.ShowSettings();
+                                    },
                                 .answerSize = UserDataAnswerSize};
 
 const RequestKind kUIFunctions{.command = TouchpadCommand::GetUISupportFunction,
@@ -55,10 +56,11 @@ const RequestKind kUIFunctions{.command = TouchpadCommand::GetUISupportFunction,
                                .collapseResetOnFailure = true};
 
 const RequestKind kUIDefaults{.command = TouchpadCommand::GetUIDefaults,
-                              .takeAnswer = [](TouchpadPage& page, std::span<const uint8_t> answer) {
-                                TouchpadSettings.Defaults = WithMarginsOnPad(DecodeUserData(answer));
-                                page.DefaultsDecoded();
-                              },
+                              .takeAnswer =
+                                  [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                    TouchpadSettings.Defaults = WithMarginsOnPad(DecodeUserData(answer));
+                                    page.DefaultsDecoded();
+                                  },
                               .answerSize = UserDataAnswerSize};
 
 const RequestKind kDeviceCommand{.command = TouchpadCommand::DeviceCommand};

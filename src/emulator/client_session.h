@@ -1,7 +1,6 @@
 #pragma once
 
 #include <glibmm/main.h>
-
 #include <sys/types.h>
 
 #include <array>

@@ -101,11 +101,10 @@ std::optional<std::string> DeviceServer::SetTouchpadOn(bool on) {
 
 std::string DeviceServer::Status() const {
   std::string text = published_ ? (failOpen_ ? "published, opens fail" : "published") : "unplugged";
-  text += "; connections " + std::to_string(sessions_.size()) + "; accepted " + std::to_string(accepted_) +
-          "; shed " + std::to_string(shed_) + "; requests " + std::to_string(requests_) +
-          "; device commands " + std::to_string(deviceCommands_) + "; bios " +
-          (model_.biosAllowsEdits ? "unlocked" : "locked") + "; touchpad " + (model_.current[0] ? "on" : "off") +
-          "; rules " + std::to_string(rules_.size());
+  text += "; connections " + std::to_string(sessions_.size()) + "; accepted " + std::to_string(accepted_) + "; shed " +
+          std::to_string(shed_) + "; requests " + std::to_string(requests_) + "; device commands " +
+          std::to_string(deviceCommands_) + "; bios " + (model_.biosAllowsEdits ? "unlocked" : "locked") +
+          "; touchpad " + (model_.current[0] ? "on" : "off") + "; rules " + std::to_string(rules_.size());
   return text;
 }
 

@@ -36,9 +36,8 @@ std::optional<std::string> InstanceLock::Take(const std::string& deviceDir) {
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
-    std::string error = err == EWOULDBLOCK
-                            ? "another emulator (pid " + ReadPid(fd) + ") already serves " + deviceDir
-                            : "cannot lock " + path + ": " + std::strerror(err);
+    std::string error = err == EWOULDBLOCK ? "another emulator (pid " + ReadPid(fd) + ") already serves " + deviceDir
+                                           : "cannot lock " + path + ": " + std::strerror(err);
     close(fd);
     return error;
   }

@@ -17,7 +17,8 @@ std::optional<std::string> WriteReady(int fd) {
   const ssize_t n = write(fd, kReady.data(), kReady.size());
   const int err = errno;
   close(fd);
-  if (n != static_cast<ssize_t>(kReady.size())) return std::string("cannot write to the ready fd: ") + std::strerror(err);
+  if (n != static_cast<ssize_t>(kReady.size()))
+    return std::string("cannot write to the ready fd: ") + std::strerror(err);
   return std::nullopt;
 }
 
@@ -36,8 +37,8 @@ std::optional<std::string> NotifyServiceManager(std::string_view socketName) {
   const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::string("cannot create the notification socket: ") + std::strerror(errno);
   const std::string_view message = kReady.substr(0, kReady.size() - 1);
-  const ssize_t n = sendto(fd, message.data(), message.size(), MSG_NOSIGNAL,
-                           reinterpret_cast<const sockaddr*>(&address), length);
+  const ssize_t n =
+      sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address), length);
   const int err = errno;
   close(fd);
   if (n != static_cast<ssize_t>(message.size())) return std::string("cannot notify readiness: ") + std::strerror(err);

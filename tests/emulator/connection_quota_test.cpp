@@ -13,8 +13,8 @@ TEST(ConnectionQuota, AUserMayHoldUpToItsLimitUnlessThatIsNoLimitBelowTheTotal) 
     size_t held;
     bool mayTake;
   } kCases[] = {
-      {{32, 8}, 0, true}, {{32, 8}, 7, true}, {{32, 8}, 8, false}, {{32, 8}, 20, false},
-      {{4, 8}, 4, true},  // the total governs: connections wait for a free one
+      {{32, 8}, 0, true},   {{32, 8}, 7, true}, {{32, 8}, 8, false},
+      {{32, 8}, 20, false}, {{4, 8}, 4, true},  // the total governs: connections wait for a free one
       {{8, 8}, 8, true},
   };
   for (const auto& c : kCases) {

@@ -11,9 +11,9 @@ namespace {
 OptionsParse Parse(std::vector<std::string> arguments) { return ParseCommandLine(arguments); }
 
 TEST(EmulatorOptions, ReadsValuesInBothSpellings) {
-  const auto parse = Parse({"--device-dir", "/d", "--state-file=/s", "--max-connections", "4", "--frame-timeout=250",
-                            "--bios-locked", "--no-reset", "--verbose", "--name", "pad1",
-                            "--max-connections-per-user=3", "--ready-fd", "7"});
+  const auto parse =
+      Parse({"--device-dir", "/d", "--state-file=/s", "--max-connections", "4", "--frame-timeout=250", "--bios-locked",
+             "--no-reset", "--verbose", "--name", "pad1", "--max-connections-per-user=3", "--ready-fd", "7"});
   ASSERT_TRUE(parse.options) << parse.error;
   const auto& o = *parse.options;
   EXPECT_EQ(o.deviceDir, "/d");

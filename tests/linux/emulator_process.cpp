@@ -64,10 +64,9 @@ void EmulatorProcess::Start() {
 
 bool EmulatorProcess::TryStart() {
   constexpr int kReadyFd = 3;
-  std::vector<std::string> arguments = {ORVANE_EMULATOR_PATH, "--device-dir",     DeviceDir(),
-                                        "--state-file",       StatePath(),        "--control-socket",
-                                        ControlPath(),        "--verbose",        "--config",
-                                        root_ + "/none.conf", "--ready-fd",       std::to_string(kReadyFd)};
+  std::vector<std::string> arguments = {
+      ORVANE_EMULATOR_PATH, "--device-dir", DeviceDir(), "--state-file",       StatePath(),  "--control-socket",
+      ControlPath(),        "--verbose",    "--config",  root_ + "/none.conf", "--ready-fd", std::to_string(kReadyFd)};
   // An empty key file: the tests never pick up the user's own.
   if (!PathExists(root_ + "/none.conf")) std::ofstream(root_ + "/none.conf");
   arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());

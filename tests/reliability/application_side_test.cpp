@@ -163,10 +163,11 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   ASSERT_TRUE(state.settings) << state.error;
   EXPECT_EQ((*state.settings)[4], kEdits - 1);
   if (!state.settings || (*state.settings)[4] != kEdits - 1) ++Figures().writesLost;
-  std::printf("500 edits against a hung driver: descriptors %zu -> %zu while hung -> %zu after; resident %zu -> %zu KiB; "
-              "CPU %lld ms in 1 s; connections accepted %s\n",
-              descriptorsBefore, descriptorsHung, OpenDescriptors(), residentBefore, residentHung,
-              static_cast<long long>(cpuWhileHung.count() / 1000), StatusField(hungStatus, "accepted").c_str());
+  std::printf(
+      "500 edits against a hung driver: descriptors %zu -> %zu while hung -> %zu after; resident %zu -> %zu KiB; "
+      "CPU %lld ms in 1 s; connections accepted %s\n",
+      descriptorsBefore, descriptorsHung, OpenDescriptors(), residentBefore, residentHung,
+      static_cast<long long>(cpuWhileHung.count() / 1000), StatusField(hungStatus, "accepted").c_str());
   CountFault(!HasFailure());
 }
 
@@ -179,7 +180,8 @@ TEST(ApplicationSide, AnUnansweredRequestFailsWithATimeOutAndFreesItsConnection)
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(layer.Finish(layer.Send(emulator.SocketPath(), 0x39)), failure::FromErrno(ETIMEDOUT));
   EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
-  EXPECT_TRUE(linux_test::WaitFor([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
+  EXPECT_TRUE(
+      linux_test::WaitFor([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
   CountFault(!HasFailure());
 }
 
@@ -314,9 +316,9 @@ TEST(ApplicationSide, MarginsOffThePadAreClampedAndNotEchoedBack) {
   OrvaneTouchpad::RequestWriteSettings(layer.page);
   ASSERT_TRUE(layer.ui.RunUntil([&] { return driver.Requests().size() == 2; }));
   const auto write = driver.Requests()[1];
-  EXPECT_EQ((std::vector{RequestValue(write, 4), RequestValue(write, 5), RequestValue(write, 6),
-                         RequestValue(write, 7)}),
-            (std::vector{0, 10000, 0, 10000}));
+  EXPECT_EQ(
+      (std::vector{RequestValue(write, 4), RequestValue(write, 5), RequestValue(write, 6), RequestValue(write, 7)}),
+      (std::vector{0, 10000, 0, 10000}));
   CountFault(!HasFailure());
 }
 

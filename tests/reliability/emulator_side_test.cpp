@@ -164,8 +164,8 @@ TEST(EmulatorSide, AStateFileThatCannotBeReadStopsTheEmulatorAndIsLeftAlone) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(emulator.TryStart()) << c.what;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.what << ": blocked";
-    EXPECT_NE(ReadFile(emulator.LogPath()).find("not starting"), std::string::npos)
-        << c.what << ":\n" << ReadFile(emulator.LogPath());
+    EXPECT_NE(ReadFile(emulator.LogPath()).find("not starting"), std::string::npos) << c.what << ":\n"
+                                                                                    << ReadFile(emulator.LogPath());
     EXPECT_EQ(Describe(emulator.StatePath()), before) << c.what;
     EXPECT_FALSE(linux_test::PathExists(emulator.SocketPath())) << c.what;
     if (std::string(c.what).find("symbolic") != std::string::npos) {
