@@ -129,8 +129,13 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   emulator.Start();
   DeviceLayer layer({.answer = 1500ms, .connect = 30s});
   TouchpadSettings.DeviceId = emulator.SocketPath();
+  // One answered request first, so what is made once on first use is not counted.
+  OrvaneTouchpad::RequestReadSettings(layer.page);
+  ASSERT_TRUE(layer.ui.RunUntil([&] { return layer.page->shown == 1; }));
+  ASSERT_TRUE(linux_test::WaitFor([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
   ASSERT_EQ(emulator.Control("hang set"), "ok rule added");
   const size_t descriptorsBefore = OpenDescriptors();
+  const unsigned long acceptedBefore = std::stoul(StatusField(emulator.Control("status"), "accepted"));
   const size_t residentBefore = ResidentKiB();
 
   for (int edit = 0; edit < kEdits; ++edit) {
@@ -146,7 +151,8 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
 
   // At most one turn's worth of connections, no reconnecting, little memory.
   EXPECT_LE(descriptorsHung, descriptorsBefore + 8) << hungStatus;
-  EXPECT_LE(std::stoul(StatusField(hungStatus, "accepted")), 8u) << hungStatus;
+  const unsigned long connects = std::stoul(StatusField(hungStatus, "accepted")) - acceptedBefore;
+  EXPECT_LE(connects, 8u) << hungStatus;
   EXPECT_LT(residentHung, residentBefore + 8 * 1024);
   EXPECT_LT(cpuWhileHung, 200ms);
 
@@ -154,8 +160,9 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   // through once the driver answers again, and the last edit is what it keeps.
   ASSERT_EQ(emulator.Control("clear"), "ok rules cleared");
   const bool allDone = layer.ui.RunUntil(
-      [&] { return std::stoul(StatusField(emulator.Control("status"), "requests")) >= kEdits - 8u; }, 30s);
+      [&] { return std::stoul(StatusField(emulator.Control("status"), "requests")) >= 1 + kEdits - 8u; }, 30s);
   EXPECT_TRUE(allDone) << emulator.Control("status");
+  EXPECT_EQ(StatusField(emulator.Control("status"), "requests"), std::to_string(1 + kEdits - 8));
   // None of the application's own connections was closed to make room.
   EXPECT_EQ(StatusField(emulator.Control("status"), "shed"), "0");
   ASSERT_TRUE(linux_test::WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; }));
@@ -165,9 +172,9 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   if (!state.settings || (*state.settings)[4] != kEdits - 1) ++Figures().writesLost;
   std::printf(
       "500 edits against a hung driver: descriptors %zu -> %zu while hung -> %zu after; resident %zu -> %zu KiB; "
-      "CPU %lld ms in 1 s; connections accepted %s\n",
+      "CPU %lld ms in 1 s; connects %lu\n",
       descriptorsBefore, descriptorsHung, OpenDescriptors(), residentBefore, residentHung,
-      static_cast<long long>(cpuWhileHung.count() / 1000), StatusField(hungStatus, "accepted").c_str());
+      static_cast<long long>(cpuWhileHung.count() / 1000), connects);
   CountFault(!HasFailure());
 }
 

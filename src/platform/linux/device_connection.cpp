@@ -23,7 +23,15 @@ DeviceConnection::DeviceConnection(WorkerLoop& loop, int fd, std::chrono::millis
                                    std::function<void()> closed)
     : loop_(loop), fd_(fd), answerTimeout_(answerTimeout), closed_(std::move(closed)) {}
 
-DeviceConnection::~DeviceConnection() { Close(); }
+// Every path that finishes a connection closes it first; one still open here
+// goes down with its loop, which must not be handed new work. Its deadline
+// is left to the loop: disconnecting another source while the loop's context
+// is being torn down leaks that source, and the deadline holds only a weak
+// reference.
+DeviceConnection::~DeviceConnection() {
+  watch_.disconnect();
+  if (fd_ >= 0) close(fd_);
+}
 
 void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
                                AsyncCompleter<uint32_t> completer) {
