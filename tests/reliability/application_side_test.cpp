@@ -132,7 +132,8 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   // One answered request first, so what is made once on first use is not counted.
   OrvaneTouchpad::RequestReadSettings(layer.page);
   ASSERT_TRUE(layer.ui.RunUntil([&] { return layer.page->shown == 1; }));
-  ASSERT_TRUE(linux_test::WaitFor([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
+  ASSERT_TRUE(
+      linux_test::WaitFor([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
   ASSERT_EQ(emulator.Control("hang set"), "ok rule added");
   const size_t descriptorsBefore = OpenDescriptors();
   const unsigned long acceptedBefore = std::stoul(StatusField(emulator.Control("status"), "accepted"));
