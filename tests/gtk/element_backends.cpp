@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gtk_session.h"
+#include "platform/glib/glib_dispatcher.h"
 #include "platform/gtk/app_window.h"
-#include "platform/gtk/glib_dispatcher.h"
 #include "platform/gtk/gtk_markup_loader.h"
 #include "platform/gtk/widget_element.h"
 #include "platform/headless/ui/headless_ui.h"
@@ -197,7 +197,7 @@ class GtkBackend : public BackendUnderTest {
     if (!gtk_test::PumpUntil([&] { return counter > before; })) throw std::runtime_error("GTK never saw the input");
   }
 
-  std::shared_ptr<gtk::GLibDispatcher> dispatcher_ = std::make_shared<gtk::GLibDispatcher>([](std::exception_ptr) {});
+  std::shared_ptr<glib::GLibDispatcher> dispatcher_ = std::make_shared<glib::GLibDispatcher>([](std::exception_ptr) {});
   std::unique_ptr<Gtk::Window> window_;
   std::shared_ptr<gtk::AppWindow> appWindow_;
   gtk::GtkMarkupLoader loader_{gtk_test::MarkupDir(), "orvane-touchpad"};

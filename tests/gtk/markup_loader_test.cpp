@@ -6,8 +6,8 @@
 
 #include "gtk_session.h"
 #include "platform/failure.h"
+#include "platform/glib/glib_dispatcher.h"
 #include "platform/gtk/app_window.h"
-#include "platform/gtk/glib_dispatcher.h"
 #include "platform/gtk/gtk_markup_loader.h"
 #include "platform/gtk/markup_location.h"
 #include "platform/gtk/widget_element.h"
@@ -52,7 +52,7 @@ class MarkupLoaderTest : public ::testing::Test {
     return page;
   }
 
-  std::shared_ptr<gtk::GLibDispatcher> dispatcher = std::make_shared<gtk::GLibDispatcher>([](std::exception_ptr) {});
+  std::shared_ptr<glib::GLibDispatcher> dispatcher = std::make_shared<glib::GLibDispatcher>([](std::exception_ptr) {});
   std::unique_ptr<Gtk::Window> window;
   std::shared_ptr<gtk::AppWindow> appWindow;
   gtk::GtkMarkupLoader loader{gtk_test::MarkupDir(), "orvane-touchpad"};

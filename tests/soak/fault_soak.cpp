@@ -30,7 +30,7 @@
 #include "platform/custom_device.h"
 #include "platform/device_watcher.h"
 #include "platform/failure.h"
-#include "platform/gtk/glib_dispatcher.h"
+#include "platform/glib/glib_dispatcher.h"
 #include "platform/headless/ui/pointer_input.h"
 #include "platform/headless/ui/user_input.h"
 #include "platform/linux/socket_backends.h"
@@ -416,7 +416,7 @@ int Run(const Options& options) {
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   Soak* running = nullptr;
-  auto loopDispatcher = std::make_shared<platform::gtk::GLibDispatcher>([&running](std::exception_ptr error) {
+  auto loopDispatcher = std::make_shared<platform::glib::GLibDispatcher>([&running](std::exception_ptr error) {
     std::string what = "unknown";
     try {
       std::rethrow_exception(error);

@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 
+#include "platform/glib/glib_dispatcher.h"
 #include "platform/gtk/app_window.h"
-#include "platform/gtk/glib_dispatcher.h"
 #include "platform/ui/resource_context.h"
 
 namespace platform::gtk {
@@ -33,7 +33,7 @@ void GtkApplicationBackend::Run(const std::function<std::shared_ptr<ui::Applicat
       Gtk::Widget::set_default_direction(Gtk::TextDirection::LTR);
       gtkWindow = std::make_unique<Gtk::ApplicationWindow>(gtkApplication);
       gtkWindow->set_title(Glib::get_application_name());
-      auto dispatcher = std::make_shared<GLibDispatcher>(fail);
+      auto dispatcher = std::make_shared<glib::GLibDispatcher>(fail);
       ui::SetCurrentWindow(std::make_shared<AppWindow>(*gtkWindow, dispatcher));
       application = create();
     } catch (...) {

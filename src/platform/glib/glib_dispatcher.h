@@ -6,7 +6,7 @@
 
 #include "platform/dispatcher.h"
 
-namespace platform::gtk {
+namespace platform::glib {
 
 // The UI thread's queue is the GLib main loop: Normal actions run at the
 // default priority, Low ones after everything else, drawing included. Within
@@ -23,4 +23,4 @@ class GLibDispatcher : public Dispatcher {
   std::shared_ptr<const std::function<void(std::exception_ptr)>> onUncaught_;
 };
 
-}  // namespace platform::gtk
+}  // namespace platform::glib

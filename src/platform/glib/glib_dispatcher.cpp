@@ -1,4 +1,4 @@
-#include "platform/gtk/glib_dispatcher.h"
+#include "platform/glib/glib_dispatcher.h"
 
 #include <glib.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/thread_handoff.h"
 
-namespace platform::gtk {
+namespace platform::glib {
 namespace {
 struct QueuedAction {
   std::function<void()> action;
@@ -38,4 +38,4 @@ void GLibDispatcher::RunAsync(DispatcherPriority priority, std::function<void()>
                   queued.release(), DeleteQueued);
 }
 
-}  // namespace platform::gtk
+}  // namespace platform::glib
