@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglibmm-2.68-dev libgtkmm-4.0-dev
+  libglibmm-2.68-dev libgtkmm-4.0-dev nlohmann-json3-dev scdoc
   gettext desktop-file-utils appstream
   xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common locales dbus-daemon bsdextrautils libx11-dev
 )

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace touchpadctl {
+
+enum class Command { List, Show, Set, Reset, DeviceCommand, Watch };
+
+// What the command line asks for.
+struct Invocation {
+  std::optional<Command> command;      // nothing: only --help, for the tool as a whole
+  std::vector<std::string> arguments;  // after the command word
+  std::optional<std::string> device;   // --device ID
+  // --timeout: the bound of every wait. Without it, device commands wait
+  // kDefaultWait and watch runs until it is interrupted.
+  std::optional<std::chrono::milliseconds> timeout;
+  bool json = false;
+  bool help = false;
+};
+
+inline constexpr std::chrono::milliseconds kDefaultWait{10000};
+
+// Parses the whole command line, program name first. Options may come
+// before or after the command word. Fails with a Usage CommandFailure.
+Invocation ParseCommandLine(const std::vector<std::string>& commandLine);
+
+// The --help text for a command, or for the tool when there is none.
+std::string HelpText(std::optional<Command> command);
+
+}  // namespace touchpadctl

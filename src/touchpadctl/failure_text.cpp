@@ -1,0 +1,32 @@
+#include "touchpadctl/failure_text.h"
+
+#include <glib.h>
+#include <glib/gi18n.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/failure.h"
+
+namespace touchpadctl {
+
+std::string FailureText(FailedStep step, int32_t code) {
+  namespace failure = platform::failure;
+  const auto bits = static_cast<uint32_t>(code);
+  std::string words;
+  if (step == FailedStep::Open && code == failure::kDeviceNotFound)
+    words = _("the touchpad is not there");
+  else if (step == FailedStep::Open && code == failure::kAccessDenied)
+    words = g_strerror(EACCES);
+  else if (code == failure::kInvalidArgument)
+    words = _("invalid argument");
+  else if ((bits & 0xFFFF0000U) == 0x80070000U)
+    words = g_strerror(static_cast<int>(bits & 0xFFFFU));
+  else
+    words = _("failure");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", bits);
+  return words + " (" + hex + ")";
+}
+
+}  // namespace touchpadctl

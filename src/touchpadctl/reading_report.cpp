@@ -1,0 +1,125 @@
+#include "touchpadctl/reading_report.h"
+
+#include <glib.h>
+#include <glib/gi18n.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "touchpadctl/setting_table.h"
+
+namespace touchpadctl {
+namespace {
+
+using OrvaneTouchpad::UserData;
+
+std::string Hex(uint32_t bits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", bits);
+  return text;
+}
+
+std::string YesNo(bool value) { return value ? _("yes") : _("no"); }
+
+// Values as `set` takes them, so a line can be copied into a command.
+std::string ValueText(const Setting& setting, const UserData& data) {
+  const int32_t value = ValueOf(setting, data);
+  switch (setting.kind) {
+    case SettingKind::Switch:
+      return value ? "on" : "off";
+    case SettingKind::Level:
+      return std::to_string(value);
+    case SettingKind::Margin:
+      return std::to_string(value) + " (" + MarginPercent(value) + ")";
+  }
+  return {};
+}
+
+// Pads to a width in characters, not bytes: labels may be translated.
+std::string Padded(const std::string& text, size_t width) {
+  const auto length = static_cast<size_t>(g_utf8_strlen(text.c_str(), -1));
+  return text + std::string(length < width ? width - length : 0, ' ');
+}
+
+size_t Widest(const std::vector<std::string>& texts) {
+  size_t widest = 0;
+  for (const auto& text : texts) widest = std::max(widest, static_cast<size_t>(g_utf8_strlen(text.c_str(), -1)));
+  return widest;
+}
+
+nlohmann::ordered_json JsonValue(const Setting& setting, const UserData& data) {
+  if (setting.kind == SettingKind::Switch) return ValueOf(setting, data) != 0;
+  return ValueOf(setting, data);
+}
+
+}  // namespace
+
+bool ResetSupported(const OrvaneTouchpad::UIFunctions& functions) { return (functions.TPUISupportFunction & 1U) != 0; }
+
+std::string MarginPercent(int32_t units) {
+  const int64_t wide = units;
+  const int64_t magnitude = wide < 0 ? -wide : wide;
+  std::string text = (wide < 0 ? "-" : "") + std::to_string(magnitude / 100);
+  if (const int64_t hundredths = magnitude % 100; hundredths != 0) {
+    char decimals[4];
+    std::snprintf(decimals, sizeof decimals, "%02d", static_cast<int>(hundredths));
+    text += '.';
+    text += decimals[1] == '0' ? std::string(1, decimals[0]) : std::string(decimals);
+  }
+  return text + "%";
+}
+
+std::string ReadingText(const TouchpadReading& reading) {
+  const std::vector<std::string> labels = {_("Touchpad on:"), _("BIOS allows edits:"), _("Reset supported:"),
+                                           _("Feature bits:")};
+  const std::vector<std::string> values = {YesNo(reading.current.TPOnOff), YesNo(reading.current.uBIOS_TP_Status),
+                                           YesNo(ResetSupported(reading.functions)),
+                                           "TPUISupportFunction " + Hex(reading.functions.TPUISupportFunction) +
+                                               ", PSUITSupportFunction " + Hex(reading.functions.PSUITSupportFunction)};
+  std::ostringstream out;
+  out << reading.touchpad.name << " (" << reading.touchpad.id << ")\n";
+  const size_t labelWidth = Widest(labels) + 1;
+  for (size_t i = 0; i < labels.size(); ++i) out << Padded(labels[i], labelWidth) << values[i] << '\n';
+
+  std::vector<std::vector<std::string>> rows = {{_("Setting"), _("Driver name"), _("Value"), _("Default")}};
+  for (const Setting& setting : Settings()) {
+    rows.push_back({std::string(setting.name), std::string(setting.driverName), ValueText(setting, reading.current),
+                    ValueText(setting, reading.defaults)});
+  }
+  std::vector<size_t> widths(rows.front().size(), 0);
+  for (size_t column = 0; column < widths.size(); ++column) {
+    std::vector<std::string> cells;
+    for (const auto& row : rows) cells.push_back(row[column]);
+    widths[column] = Widest(cells) + 2;
+  }
+  out << '\n';
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t column = 0; column + 1 < row.size(); ++column) line += Padded(row[column], widths[column]);
+    out << line << row.back() << '\n';
+  }
+  return out.str();
+}
+
+std::string ReadingJson(const TouchpadReading& reading) {
+  nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+  for (const Setting& setting : Settings()) {
+    settings[std::string(setting.name)] = {{"driver_name", setting.driverName},
+                                           {"value", JsonValue(setting, reading.current)},
+                                           {"default", JsonValue(setting, reading.defaults)}};
+  }
+  const nlohmann::ordered_json document = {{"device", {{"id", reading.touchpad.id}, {"name", reading.touchpad.name}}},
+                                           {"touchpad_on", reading.current.TPOnOff},
+                                           {"bios_allows_edits", reading.current.uBIOS_TP_Status},
+                                           {"reset_supported", ResetSupported(reading.functions)},
+                                           {"features",
+                                            {{"TPUISupportFunction", reading.functions.TPUISupportFunction},
+                                             {"PSUITSupportFunction", reading.functions.PSUITSupportFunction}}},
+                                           {"settings", settings}};
+  // Identifiers are file names, which need not be UTF-8.
+  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace touchpadctl

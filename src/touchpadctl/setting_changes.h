@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/touchpad_settings.h"
+#include "touchpadctl/setting_table.h"
+
+namespace touchpadctl {
+
+// The ranges the settings page keeps to. The touchpad's levels are 0 to 4
+// (the page's sliders show 1 to 5); a margin is in ten-thousandths of the
+// pad, and the SmartArea stays at least a tenth of the pad on each axis.
+inline constexpr int32_t kLowestLevel = 0;
+inline constexpr int32_t kHighestLevel = 4;
+inline constexpr int32_t kMarginScale = 10000;
+inline constexpr int32_t kMostMarginsPerAxis = kMarginScale - kMarginScale / 10;
+
+struct SettingChange {
+  const Setting* setting = nullptr;
+  int32_t value = 0;
+};
+
+// One value as given on the command line: on/off for a switch, a whole
+// level, a margin in the driver's units or in percent ("15%", "12.5%").
+std::optional<int32_t> ParseSettingValue(SettingKind kind, std::string_view text);
+
+// NAME VALUE pairs, every name known, none twice, every value in range.
+// Fails with a Usage CommandFailure on the first that is not.
+std::vector<SettingChange> ParseSettingChanges(std::span<const std::string> arguments);
+
+// `current` with the changes made. Checks what depends on values the
+// touchpad already holds (a margin beside its opposite) and fails with a
+// Usage CommandFailure when the result would leave the page's range.
+OrvaneTouchpad::UserData ApplySettingChanges(OrvaneTouchpad::UserData current, std::span<const SettingChange> changes);
+
+}  // namespace touchpadctl

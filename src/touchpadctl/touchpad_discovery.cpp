@@ -1,0 +1,88 @@
+#include "touchpadctl/touchpad_discovery.h"
+
+#include <glib/gi18n.h>
+#include <glibmm/ustring.h>
+
+#include <string_view>
+#include <utility>
+
+#include "platform/custom_device.h"
+#include "platform/device_information.h"
+
+namespace touchpadctl {
+namespace {
+
+// The interface class the touchpad's driver publishes, matched exactly as
+// the settings page matches it.
+constexpr std::string_view kTouchpadInterfaceClass = "{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
+
+using platform::DispatcherPriority;
+
+}  // namespace
+
+TouchpadWatch::TouchpadWatch(platform::Dispatcher& dispatcher, Callbacks callbacks)
+    : watcher_(platform::DeviceInformation::CreateWatcher(
+          platform::CustomDevice::GetDeviceSelector(kTouchpadInterfaceClass))),
+      callbacks_(std::make_shared<Callbacks>(std::move(callbacks))) {
+  // The watcher reports on a worker thread; the callbacks run on ours.
+  auto* queue = &dispatcher;
+  watcher_->Added.Add([queue, callbacks = callbacks_](platform::DeviceInformationPtr device) {
+    if (device->Id().find(kTouchpadInterfaceClass) == std::string::npos) return;
+    queue->RunAsync(DispatcherPriority::Normal, [callbacks, found = TouchpadInterface{device->Id(), device->Name()}] {
+      if (callbacks->added) callbacks->added(found);
+    });
+  });
+  watcher_->Removed.Add([queue, callbacks = callbacks_](std::shared_ptr<platform::DeviceInformationUpdate> update) {
+    if (update->Id().find(kTouchpadInterfaceClass) == std::string::npos) return;
+    queue->RunAsync(DispatcherPriority::Normal, [callbacks, id = update->Id()] {
+      if (callbacks->removed) callbacks->removed(id);
+    });
+  });
+  watcher_->EnumerationCompleted.Add([queue, callbacks = callbacks_] {
+    queue->RunAsync(DispatcherPriority::Normal, [callbacks] {
+      if (callbacks->enumerated) callbacks->enumerated();
+    });
+  });
+  watcher_->Start();
+}
+
+TouchpadWatch::~TouchpadWatch() {
+  // Reports already queued find no callbacks left.
+  *callbacks_ = {};
+  const auto status = watcher_->Status();
+  if (status == platform::DeviceWatcherStatus::Started ||
+      status == platform::DeviceWatcherStatus::EnumerationCompleted) {
+    watcher_->Stop();
+  }
+}
+
+std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait) {
+  auto found = std::make_shared<std::vector<TouchpadInterface>>();
+  auto enumerated = std::make_shared<bool>(false);
+  TouchpadWatch watch(wait.Dispatcher(),
+                      {.added = [found](const TouchpadInterface& touchpad) { found->push_back(touchpad); },
+                       .removed = {},
+                       .enumerated = [enumerated] { *enumerated = true; }});
+  if (!wait.Until([&] { return *enumerated; })) {
+    throw CommandFailure(ExitStatus::TimedOut, wait.TimedOutText(_("the list of touchpads")));
+  }
+  return *found;
+}
+
+TouchpadInterface ChooseTouchpad(const std::vector<TouchpadInterface>& present,
+                                 const std::optional<std::string>& device) {
+  if (device) {
+    for (const TouchpadInterface& touchpad : present) {
+      if (touchpad.id == *device || touchpad.name == *device) return touchpad;
+    }
+    throw CommandFailure(ExitStatus::NoTouchpad, Glib::ustring::compose(_("no touchpad \"%1\" found"), *device));
+  }
+  if (present.empty()) throw CommandFailure(ExitStatus::NoTouchpad, _("no touchpad found"));
+  if (present.size() > 1) {
+    throw CommandFailure(ExitStatus::Usage,
+                         _("several touchpads found: choose one with --device (orvane-touchpadctl list shows them)"));
+  }
+  return present.front();
+}
+
+}  // namespace touchpadctl

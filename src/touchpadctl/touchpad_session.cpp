@@ -1,0 +1,69 @@
+#include "touchpadctl/touchpad_session.h"
+
+#include <glib/gi18n.h>
+#include <glibmm/ustring.h>
+
+#include "platform/buffer.h"
+#include "platform/failure.h"
+#include "touchpadctl/failure_text.h"
+
+namespace touchpadctl {
+
+using OrvaneTouchpad::TouchpadCommand;
+using OrvaneTouchpad::TransferBufferSize;
+using OrvaneTouchpad::UserData;
+
+TouchpadSession::TouchpadSession(const TouchpadInterface& touchpad, const LoopWait& wait) : wait_(wait) {
+  try {
+    device_ = wait_.Await(platform::CustomDevice::FromIdAsync(touchpad.id, platform::DeviceAccessMode::ReadWrite,
+                                                              platform::DeviceSharingMode::Shared),
+                          _("the touchpad to open"));
+  } catch (const platform::FailureException& failure) {
+    const auto status =
+        failure.Code() == platform::failure::kDeviceNotFound ? ExitStatus::NoTouchpad : ExitStatus::Refused;
+    throw CommandFailure(status, Glib::ustring::compose(_("cannot open the touchpad %1: %2"), touchpad.name,
+                                                        FailureText(FailedStep::Open, failure.Code())));
+  }
+  if (!device_) throw CommandFailure(ExitStatus::NoTouchpad, _("no touchpad found"));
+}
+
+std::shared_ptr<platform::Buffer> TouchpadSession::Exchange(TouchpadCommand command,
+                                                            const std::optional<UserData>& data,
+                                                            const std::string& what) {
+  auto buffer = std::make_shared<platform::Buffer>(TransferBufferSize);
+  buffer->SetLength(TransferBufferSize);
+  OrvaneTouchpad::BuildRequest(buffer->Bytes(), command, data);
+  try {
+    wait_.Await(device_->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffer, buffer),
+                Glib::ustring::compose(_("the touchpad's answer to %1"), what));
+  } catch (const platform::FailureException& failure) {
+    throw CommandFailure(ExitStatus::Refused, Glib::ustring::compose(_("the touchpad refused %1: %2"), what,
+                                                                     FailureText(FailedStep::Request, failure.Code())));
+  }
+  return buffer;
+}
+
+UserData TouchpadSession::ReadSettings() {
+  return OrvaneTouchpad::DecodeUserData(
+      Exchange(TouchpadCommand::GetUserData, std::nullopt, _("the read of its settings"))->Bytes());
+}
+
+UserData TouchpadSession::ReadDefaults() {
+  return OrvaneTouchpad::DecodeUserData(
+      Exchange(TouchpadCommand::GetUIDefaults, std::nullopt, _("the read of its factory defaults"))->Bytes());
+}
+
+OrvaneTouchpad::UIFunctions TouchpadSession::ReadFunctions() {
+  return OrvaneTouchpad::DecodeUIFunctions(
+      Exchange(TouchpadCommand::GetUISupportFunction, std::nullopt, _("the read of its feature bits"))->Bytes());
+}
+
+void TouchpadSession::WriteSettings(const UserData& settings) {
+  Exchange(TouchpadCommand::SetUserData, settings, _("the write of its settings"));
+}
+
+void TouchpadSession::SendDeviceCommand() {
+  Exchange(TouchpadCommand::DeviceCommand, std::nullopt, _("the device command"));
+}
+
+}  // namespace touchpadctl

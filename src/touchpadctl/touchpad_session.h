@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/touchpad_settings.h"
+#include "device/transfer_format.h"
+#include "platform/custom_device.h"
+#include "touchpadctl/loop_wait.h"
+#include "touchpadctl/touchpad_discovery.h"
+
+namespace touchpadctl {
+
+// One opened touchpad and the requests the tool makes of it, one at a time
+// over the one connection, each bounded by the wait. A request the touchpad
+// answers with an error fails with a Refused CommandFailure naming it.
+class TouchpadSession {
+ public:
+  // Fails with NoTouchpad when the interface is gone, Refused when the open
+  // is refused.
+  TouchpadSession(const TouchpadInterface& touchpad, const LoopWait& wait);
+
+  OrvaneTouchpad::UserData ReadSettings();
+  OrvaneTouchpad::UserData ReadDefaults();
+  OrvaneTouchpad::UIFunctions ReadFunctions();
+  // Sends the eight values a write carries: one request.
+  void WriteSettings(const OrvaneTouchpad::UserData& settings);
+  void SendDeviceCommand();
+
+ private:
+  std::shared_ptr<platform::Buffer> Exchange(OrvaneTouchpad::TouchpadCommand command,
+                                             const std::optional<OrvaneTouchpad::UserData>& data,
+                                             const std::string& what);
+
+  const LoopWait& wait_;
+  std::shared_ptr<platform::CustomDevice> device_;
+};
+
+}  // namespace touchpadctl
