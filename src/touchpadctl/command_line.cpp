@@ -1,5 +1,6 @@
 #include "touchpadctl/command_line.h"
 
+#include <glib.h>
 #include <glib/gi18n.h>
 #include <glibmm/optioncontext.h>
 #include <glibmm/optionentry.h>
@@ -90,7 +91,7 @@ std::string ToolDescription() {
 // The option values a parse fills in.
 struct OptionValues {
   Glib::ustring device;
-  double timeoutSeconds = 0;
+  std::optional<std::string> timeout;
   bool json = false;
   bool help = false;
 };
@@ -116,8 +117,15 @@ struct Parser {
       Add("device", 0, _("The touchpad to use, by its name or identifier, when there are several"), _("ID"),
           values.device);
     }
-    Add("timeout", 0, _("Wait at most this many seconds for each answer (default 10)"), _("SECONDS"),
-        values.timeoutSeconds);
+    Glib::OptionEntry timeout;
+    timeout.set_long_name("timeout");
+    timeout.set_description(_("Wait at most this many seconds for each answer (default 10)"));
+    timeout.set_arg_description(_("SECONDS"));
+    // Checked after the parse, with the words of this tool.
+    group.add_entry(timeout, [&values](const Glib::ustring&, const Glib::ustring& value, bool) {
+      values.timeout = value.raw();
+      return true;
+    });
     if (!command || InfoOf(*command).takesJson) Add("json", 0, _("Print JSON"), {}, values.json);
     context.set_main_group(group);
   }
@@ -156,12 +164,17 @@ bool LooksLikeNumber(const std::string& argument) {
   return argument.size() > 1 && argument[0] == '-' && std::isdigit(static_cast<unsigned char>(argument[1]));
 }
 
-std::optional<std::chrono::milliseconds> Timeout(double seconds, bool given) {
-  if (!given) return std::nullopt;
+std::optional<std::chrono::milliseconds> Timeout(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
   // Past a day a bound means nothing, and the milliseconds must fit.
   constexpr double kLongestSeconds = 86400;
-  if (!std::isfinite(seconds) || seconds <= 0 || seconds > kLongestSeconds) {
-    throw CommandFailure(ExitStatus::Usage, _("--timeout takes a number of seconds above 0 and at most 86400"));
+  char* end = nullptr;
+  const double seconds = g_ascii_strtod(text->c_str(), &end);
+  if (text->empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestSeconds) {
+    throw CommandFailure(ExitStatus::Usage,
+                         Glib::ustring::compose(_("--timeout takes a number of seconds above 0 and at most 86400, "
+                                                  "not \"%1\""),
+                                                *text));
   }
   return std::chrono::milliseconds(std::max<int64_t>(1, std::llround(seconds * 1000)));
 }
@@ -179,7 +192,6 @@ Invocation ParseCommandLine(const std::vector<std::string>& commandLine) {
   if (info) invocation.command = info->command;
 
   OptionValues values;
-  values.timeoutSeconds = std::nan("");
   Parser parser(invocation.command, values);
   std::vector<std::string> copies(commandLine);
   std::vector<char*> argv;
@@ -196,7 +208,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& commandLine) {
   invocation.help = values.help;
   invocation.json = values.json;
   if (!values.device.empty()) invocation.device = values.device.raw();
-  invocation.timeout = Timeout(values.timeoutSeconds, !std::isnan(values.timeoutSeconds));
+  invocation.timeout = Timeout(values.timeout);
 
   bool commandSeen = false;
   bool optionsEnded = false;

@@ -1,0 +1,369 @@
+// orvane-touchpadctl, the real executable, against the real emulator.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "emulator/state_file.h"
+#include "emulator_process.h"
+#include "tool_process.h"
+
+namespace touchpadctl_test {
+namespace {
+
+using linux_test::EmulatorProcess;
+using touchpad_emulator::WritableSettings;
+using Json = nlohmann::json;
+
+constexpr const char* kClass = "{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
+// The emulator's factory defaults: on, levels 2, SmartArea on, margins 1500.
+constexpr WritableSettings kFactory = {1, 2, 2, 1, 1500, 1500, 1500, 1500};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The text with each run of spaces made one, so that rows read the same
+// whatever the widths of their columns.
+std::string Squeezed(const std::string& text) {
+  std::string squeezed;
+  for (const char c : text) {
+    if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+  }
+  return squeezed;
+}
+
+// A figure from the emulator's status line ("...; requests 7; ...").
+long StatusFigure(const EmulatorProcess& emulator, const std::string& name) {
+  const std::string status = emulator.Control("status");
+  const size_t at = status.find("; " + name + " ");
+  if (at == std::string::npos) return -1;
+  return std::stol(status.substr(at + name.size() + 3));
+}
+
+// What the emulator keeps: its factory defaults until something was written.
+WritableSettings Stored(const EmulatorProcess& emulator) {
+  if (!linux_test::PathExists(emulator.StatePath())) return kFactory;
+  const auto parse = touchpad_emulator::ParseStateFile(linux_test::ReadFile(emulator.StatePath()));
+  return parse.settings ? *parse.settings : WritableSettings{};
+}
+
+class TouchpadctlTest : public testing::Test {
+ protected:
+  void SetUp() override { emulator.Start(); }
+
+  ToolRun Run(const std::vector<std::string>& arguments) {
+    return RunTool(arguments, ToolEnvironment(emulator.DeviceDir()));
+  }
+
+  linux_test::TempFolder folder;
+  EmulatorProcess emulator{folder.path};
+};
+
+TEST_F(TouchpadctlTest, ShowPrintsTheSettingsBesideTheirDefaults) {
+  ASSERT_EQ(Run({"set", "palm-rejection", "4", "smartarea-left", "12.5%"}).exitStatus, 0);
+
+  const ToolRun text = Run({"show"});
+  EXPECT_EQ(text.exitStatus, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  const std::string lines[] = {"touchpad0 (" + emulator.SocketPath() + ")\n",
+                               "Touchpad on: yes\n",
+                               "BIOS allows edits: yes\n",
+                               "Reset supported: yes\n",
+                               "Feature bits: TPUISupportFunction 0x00000001, PSUITSupportFunction 0x00000000\n",
+                               "\nSetting Driver name Value Default\n",
+                               "\ntouchpad TPOnOff on on\n",
+                               "\npalm-rejection Palm_Level 4 2\n",
+                               "\nsensitivity STV_Level 2 2\n",
+                               "\nsmartarea SmartArea_Enable on on\n",
+                               "\nsmartarea-left SmartArea_Left_range 1250 (12.5%) 1500 (15%)\n",
+                               "\nsmartarea-right SmartArea_Right_range 1500 (15%) 1500 (15%)\n"};
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(Contains(Squeezed(text.out), line)) << "missing \"" << line << "\" in\n" << text.out;
+  }
+
+  const ToolRun json = Run({"show", "--json"});
+  ASSERT_EQ(json.exitStatus, 0) << json.err;
+  const Json shown = Json::parse(json.out);
+  EXPECT_EQ(shown["device"]["id"], emulator.SocketPath());
+  EXPECT_EQ(shown["device"]["name"], "touchpad0");
+  EXPECT_EQ(shown["touchpad_on"], true);
+  EXPECT_EQ(shown["bios_allows_edits"], true);
+  EXPECT_EQ(shown["reset_supported"], true);
+  EXPECT_EQ(shown["features"], Json({{"TPUISupportFunction", 1}, {"PSUITSupportFunction", 0}}));
+  EXPECT_EQ(shown["settings"]["palm-rejection"], Json({{"driver_name", "Palm_Level"}, {"value", 4}, {"default", 2}}));
+  EXPECT_EQ(shown["settings"]["smartarea"],
+            Json({{"driver_name", "SmartArea_Enable"}, {"value", true}, {"default", true}}));
+  EXPECT_EQ(shown["settings"]["smartarea-left"]["value"], 1250);
+  EXPECT_EQ(shown["settings"].size(), 8u);
+}
+
+TEST_F(TouchpadctlTest, ShowTellsTheBiosLockAndTheTouchpadSwitchedOff) {
+  emulator.Control("bios lock");
+  emulator.Control("touchpad off");
+  const Json shown = Json::parse(Run({"show", "--json"}).out);
+  EXPECT_EQ(shown["bios_allows_edits"], false);
+  EXPECT_EQ(shown["touchpad_on"], false);
+  EXPECT_TRUE(Contains(Squeezed(Run({"show"}).out), "BIOS allows edits: no\nReset supported: yes\n"));
+}
+
+TEST_F(TouchpadctlTest, ListTellsWhetherEachTouchpadAnswers) {
+  const ToolRun answering = Run({"list"});
+  EXPECT_EQ(answering.exitStatus, 0) << answering.err;
+  EXPECT_EQ(answering.out, "touchpad0\t" + emulator.SocketPath() + "\tanswers\n");
+
+  emulator.Control("fail functions EIO");
+  const ToolRun failing = Run({"list", "--json"});
+  EXPECT_EQ(failing.exitStatus, 0) << failing.err;
+  const Json listed = Json::parse(failing.out);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["name"], "touchpad0");
+  EXPECT_EQ(listed[0]["answers"], false);
+  EXPECT_TRUE(Contains(listed[0]["error"], "Input/output error")) << listed[0]["error"];
+
+  emulator.Control("hang functions");
+  const ToolRun hanging = Run({"list", "--timeout", "0.3"});
+  EXPECT_EQ(hanging.exitStatus, 0) << hanging.err;
+  EXPECT_TRUE(Contains(hanging.out, "\tno answer: timed out after 0.3 s")) << hanging.out;
+}
+
+TEST_F(TouchpadctlTest, SetOfTwoValuesIsOneWrite) {
+  const long before = StatusFigure(emulator, "requests");
+  const ToolRun run = Run({"set", "palm-rejection", "0", "SmartArea_Enable", "off"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  // One read of the settings the write carries along, and the write.
+  EXPECT_EQ(StatusFigure(emulator, "requests") - before, 2);
+  WritableSettings expected = kFactory;
+  expected[1] = 0;
+  expected[3] = 0;
+  EXPECT_EQ(Stored(emulator), expected);
+}
+
+TEST_F(TouchpadctlTest, SetTakesEveryValueFormAndName) {
+  ASSERT_EQ(Run({"set", "touchpad", "off", "sensitivity", "4", "smartarea-top", "0", "smartarea-bottom", "90%",
+                 "SmartArea_Right_range", "8999", "smartarea-left", "0.01%"})
+                .exitStatus,
+            0);
+  EXPECT_EQ(Stored(emulator), (WritableSettings{0, 2, 4, 1, 0, 9000, 1, 8999}));
+}
+
+// Every one exits with a usage error before anything is written.
+TEST_F(TouchpadctlTest, BadNamesAndValuesWriteNothing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"set"}, "at least one NAME VALUE pair"},
+      {{"set", "palm"}, "unknown setting \"palm\""},
+      {{"set", "palm-rejection"}, "no value given for palm-rejection"},
+      {{"set", "palm-rejection", "5"}, "palm-rejection takes a level from 0 to 4, not \"5\""},
+      {{"set", "sensitivity", "-1"}, "sensitivity takes a level from 0 to 4, not \"-1\""},
+      {{"set", "sensitivity", "1.5"}, "not \"1.5\""},
+      {{"set", "Palm_Level", "2", "palm-rejection", "3"}, "palm-rejection is given twice"},
+      {{"set", "smartarea", "maybe"}, "smartarea takes on or off"},
+      {{"set", "smartarea-top", "9001"}, "a margin from 0 to 9000"},
+      {{"set", "smartarea-top", "90.5%"}, "not \"90.5%\""},
+      {{"set", "smartarea-top", "1.234%"}, "not \"1.234%\""},
+      {{"set", "smartarea-top", "15 %"}, "not \"15 %\""},
+      {{"set", "palm-rejection", "1", "sensitivity", "9"}, "sensitivity takes a level"},
+      // Checked against the margin the touchpad holds (1500).
+      {{"set", "smartarea-left", "7501"}, "smartarea-left 7501 and smartarea-right 1500 leave the SmartArea"},
+      {{"set", "smartarea-top", "50%", "smartarea-bottom", "45%"}, "less than a tenth of the pad"},
+      {{"set", "palm-rejection", "1", "--bogus"}, "unknown option --bogus"},
+      {{"set", "palm-rejection", "1", "--json"}, "unknown option --json"},
+      {{"show", "palm-rejection"}, "show takes no arguments"},
+      {{"show", "--timeout", "0"}, "--timeout takes a number of seconds above 0"},
+      {{"show", "--timeout", "soon"}, "at most 86400, not \"soon\""},
+      {{"frobnicate"}, "unknown command \"frobnicate\""},
+      {{}, "no command given"},
+  };
+  for (const Case& c : cases) {
+    const long before = StatusFigure(emulator, "requests");
+    const ToolRun run = Run(c.arguments);
+    const std::string what = testing::PrintToString(c.arguments);
+    EXPECT_EQ(run.exitStatus, 1) << what << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << what << ": " << run.err;
+    EXPECT_EQ(run.out, "") << what;
+    // At most the read that the margins are checked against.
+    EXPECT_LE(StatusFigure(emulator, "requests") - before, 1) << what;
+    EXPECT_EQ(Stored(emulator), kFactory) << what;
+  }
+}
+
+TEST_F(TouchpadctlTest, BiosLockRefusesWritesButNotTheDeviceCommand) {
+  emulator.Control("bios lock");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"set", "palm-rejection", "1"}, std::vector<std::string>{"reset"}}) {
+    const ToolRun refused = Run(arguments);
+    EXPECT_EQ(refused.exitStatus, 3) << refused.err;
+    EXPECT_TRUE(Contains(refused.err, "the BIOS forbids changes")) << refused.err;
+  }
+  EXPECT_EQ(Stored(emulator), kFactory);
+
+  const ToolRun command = Run({"command"});
+  EXPECT_EQ(command.exitStatus, 0) << command.err;
+  EXPECT_EQ(StatusFigure(emulator, "device commands"), 1);
+}
+
+TEST_F(TouchpadctlTest, RefusedAndFailingRequestsExitWithTheirError) {
+  struct Case {
+    const char* rule;
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"fail set EACCES", {"set", "palm-rejection", "1"}, "refused the write of its settings: Permission denied"},
+      {"fail get EIO", {"show"}, "refused the read of its settings: Input/output error"},
+      {"fail defaults ENODEV", {"reset"}, "refused the read of its factory defaults: No such device"},
+      {"fail device EIO", {"command"}, "refused the device command: Input/output error"},
+      {"fail-open on", {"show"}, "cannot open the touchpad touchpad0"},
+  };
+  for (const Case& c : cases) {
+    emulator.Control("clear");
+    emulator.Control("fail-open off");
+    ASSERT_TRUE(emulator.Control(c.rule).starts_with("ok")) << c.rule;
+    const ToolRun run = Run(c.arguments);
+    // A refused open is a touchpad that is not there to talk to.
+    const int expected = std::string(c.rule) == "fail-open on" ? 2 : 3;
+    EXPECT_EQ(run.exitStatus, expected) << c.rule << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << c.rule << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.rule;
+  }
+  EXPECT_EQ(Stored(emulator), kFactory);
+}
+
+TEST_F(TouchpadctlTest, HangingTouchpadTimesOut) {
+  emulator.Control("hang any");
+  for (const char* command : {"show", "set", "reset", "command", "list"}) {
+    std::vector<std::string> arguments = {command, "--timeout", "0.2"};
+    if (std::string(command) == "set") arguments.insert(arguments.end(), {"palm-rejection", "1"});
+    const ToolRun run = Run(arguments);
+    // list reports a touchpad that does not answer, and succeeds.
+    EXPECT_EQ(run.exitStatus, std::string(command) == "list" ? 0 : 4) << command << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err + run.out, "timed out after 0.2 s waiting for")) << command << ": " << run.err;
+  }
+}
+
+TEST_F(TouchpadctlTest, ResetRestoresTheDefaultsWhereSupported) {
+  ASSERT_EQ(Run({"set", "palm-rejection", "4", "smartarea", "off"}).exitStatus, 0);
+  const ToolRun reset = Run({"reset"});
+  EXPECT_EQ(reset.exitStatus, 0) << reset.err;
+  EXPECT_EQ(Stored(emulator), kFactory);
+}
+
+TEST(TouchpadctlResetTest, RefusedWithoutTheFeatureBit) {
+  linux_test::TempFolder folder;
+  EmulatorProcess emulator{folder.path, {"--no-reset"}};
+  emulator.Start();
+  const auto environment = ToolEnvironment(emulator.DeviceDir());
+  ASSERT_EQ(RunTool({"set", "palm-rejection", "4"}, environment).exitStatus, 0);
+  const long before = StatusFigure(emulator, "requests");
+  const ToolRun reset = RunTool({"reset"}, environment);
+  EXPECT_EQ(reset.exitStatus, 3);
+  EXPECT_TRUE(Contains(reset.err, "does not support a reset")) << reset.err;
+  EXPECT_EQ(StatusFigure(emulator, "requests") - before, 1);  // the feature bits only
+  EXPECT_EQ(Stored(emulator)[1], 4);
+}
+
+TEST(TouchpadctlNoTouchpadTest, EveryDeviceCommandExitsWithTwo) {
+  linux_test::TempFolder folder;
+  const auto environment = ToolEnvironment(folder.path + "/devices");
+  const std::vector<std::vector<std::string>> runs = {
+      {"list"},  {"list", "--json"}, {"show"}, {"show", "--json"}, {"set", "palm-rejection", "1"},
+      {"reset"}, {"command"}};
+  for (const auto& arguments : runs) {
+    const ToolRun run = RunTool(arguments, environment);
+    EXPECT_EQ(run.exitStatus, 2) << arguments.front() << ": " << run.err;
+    EXPECT_EQ(run.err, "orvane-touchpadctl: no touchpad found\n") << arguments.front();
+    EXPECT_EQ(run.out, "") << arguments.front();
+  }
+  // Values are checked before the touchpad is looked for.
+  EXPECT_EQ(RunTool({"set", "palm-rejection", "7"}, environment).exitStatus, 1);
+}
+
+// A second emulator of its own, its socket linked into the first one's
+// device directory under another interface name: the tool sees two touchpads.
+TEST_F(TouchpadctlTest, TwoTouchpadsArePickedByDevice) {
+  linux_test::TempFolder otherFolder;
+  EmulatorProcess other{otherFolder.path, {"--touchpad-off"}};
+  other.Start();
+  const std::string secondId = emulator.DeviceDir() + "/touchpad1-" + kClass + ".sock";
+  ASSERT_EQ(link(other.SocketPath().c_str(), secondId.c_str()), 0);
+
+  const ToolRun list = Run({"list"});
+  EXPECT_EQ(list.exitStatus, 0);
+  EXPECT_TRUE(Contains(list.out, "touchpad0\t" + emulator.SocketPath() + "\tanswers\n")) << list.out;
+  EXPECT_TRUE(Contains(list.out, "touchpad1\t" + secondId + "\tanswers\n")) << list.out;
+
+  const ToolRun unnamed = Run({"show"});
+  EXPECT_EQ(unnamed.exitStatus, 1);
+  EXPECT_TRUE(Contains(unnamed.err, "several touchpads found: choose one with --device")) << unnamed.err;
+
+  EXPECT_EQ(Json::parse(Run({"show", "--json", "--device", "touchpad1"}).out)["touchpad_on"], false);
+  EXPECT_EQ(Json::parse(Run({"--device=" + emulator.SocketPath(), "show", "--json"}).out)["touchpad_on"], true);
+
+  ASSERT_EQ(Run({"set", "--device", "touchpad1", "sensitivity", "0"}).exitStatus, 0);
+  EXPECT_EQ(Stored(other)[2], 0);
+  EXPECT_EQ(Stored(emulator), kFactory);
+
+  const ToolRun unknown = Run({"show", "--device", "touchpad7"});
+  EXPECT_EQ(unknown.exitStatus, 2);
+  EXPECT_TRUE(Contains(unknown.err, "no touchpad \"touchpad7\" found")) << unknown.err;
+}
+
+TEST_F(TouchpadctlTest, WatchPrintsArrivalsAndDepartures) {
+  for (const bool json : {false, true}) {
+    std::vector<std::string> arguments = {"watch"};
+    if (json) arguments.push_back("--json");
+    RunningTool watch(arguments, ToolEnvironment(emulator.DeviceDir()));
+    const std::string id = emulator.SocketPath();
+    const auto expected = [&](const std::string& event) {
+      return json ? Json({{"event", event}, {"id", id}, {"name", "touchpad0"}}).dump() : event + "\ttouchpad0\t" + id;
+    };
+    EXPECT_EQ(watch.NextLine(), expected("added"));
+    emulator.Control("unplug");
+    EXPECT_EQ(watch.NextLine(), expected("removed"));
+    emulator.Control("replug");
+    EXPECT_EQ(watch.NextLine(), expected("added"));
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(), 0);
+  }
+}
+
+TEST_F(TouchpadctlTest, WatchEndsWhenItsTimeoutHasPassed) {
+  RunningTool watch({"watch", "--timeout", "0.3"}, ToolEnvironment(emulator.DeviceDir()));
+  EXPECT_EQ(watch.NextLine(), "added\ttouchpad0\t" + emulator.SocketPath());
+  EXPECT_EQ(watch.Wait(), 0);
+}
+
+TEST(TouchpadctlHelpTest, EveryCommandHasItsHelp) {
+  linux_test::TempFolder folder;
+  const auto environment = ToolEnvironment(folder.path);
+  for (const char* command : {"list", "show", "set", "reset", "command", "watch"}) {
+    const ToolRun help = RunTool({command, "--help"}, environment);
+    EXPECT_EQ(help.exitStatus, 0) << command;
+    EXPECT_EQ(help.err, "") << command;
+    EXPECT_TRUE(Contains(help.out, std::string("orvane-touchpadctl [OPTION…] ") + command)) << help.out;
+    EXPECT_TRUE(Contains(help.out, "--timeout")) << command;
+  }
+  const ToolRun tool = RunTool({"--help"}, environment);
+  EXPECT_EQ(tool.exitStatus, 0);
+  EXPECT_TRUE(Contains(tool.out, "Exit status: 0 success, 1 usage, 2 no touchpad")) << tool.out;
+  EXPECT_TRUE(Contains(RunTool({"set", "-h"}, environment).out, "NAME VALUE…"));
+}
+
+TEST(TouchpadctlTranslationTest, MessagesFollowTheUsersLanguage) {
+  linux_test::TempFolder folder;
+  const ToolRun run = RunTool({"show"}, ToolEnvironment(folder.path, {{"LC_ALL", "he_IL.UTF-8"}}));
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.err, "orvane-touchpadctl: לא נמצא משטח מגע\n");
+}
+
+}  // namespace
+}  // namespace touchpadctl_test
