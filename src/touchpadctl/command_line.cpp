@@ -75,16 +75,44 @@ std::string Summary(Command command) {
   return {};
 }
 
+// Breaks a paragraph into lines of at most `width` characters after `indent`.
+std::string Wrapped(const std::string& paragraph, size_t indent, size_t width = 78) {
+  std::string text;
+  std::string line;
+  size_t lineLength = 0;
+  size_t start = 0;
+  while (start < paragraph.size()) {
+    size_t end = paragraph.find(' ', start);
+    if (end == std::string::npos) end = paragraph.size();
+    const std::string word = paragraph.substr(start, end - start);
+    const auto wordLength = static_cast<size_t>(g_utf8_strlen(word.c_str(), -1));
+    if (lineLength > 0 && indent + lineLength + 1 + wordLength > width) {
+      text += std::string(indent, ' ') + line + "\n";
+      line.clear();
+      lineLength = 0;
+    }
+    if (lineLength > 0) {
+      line += ' ';
+      ++lineLength;
+    }
+    line += word;
+    lineLength += wordLength;
+    start = end + 1;
+  }
+  if (!line.empty()) text += std::string(indent, ' ') + line + "\n";
+  return text;
+}
+
 std::string ToolDescription() {
   std::string text = _("Commands:");
   text += '\n';
   for (const CommandInfo& info : kCommands) {
-    text += "  " + std::string(info.word) + info.parameters + "\n      " + Summary(info.command) + "\n";
+    text += "  " + std::string(info.word) + info.parameters + "\n" + Wrapped(Summary(info.command), 6);
   }
   text += '\n';
-  text += _("Exit status: 0 success, 1 usage, 2 no touchpad, 3 the touchpad refused or failed, 4 timed out.");
-  text += '\n';
-  text += _("\"orvane-touchpadctl COMMAND --help\" describes one command.");
+  text +=
+      Wrapped(_("Exit status: 0 success, 1 usage, 2 no touchpad, 3 the touchpad refused or failed, 4 timed out."), 0);
+  text += Wrapped(_("\"orvane-touchpadctl COMMAND --help\" describes one command."), 0);
   return text;
 }
 
@@ -100,14 +128,15 @@ struct OptionValues {
 struct Parser {
   Parser(std::optional<Command> command, OptionValues& values)
       : context(command ? std::string(InfoOf(*command).word) + InfoOf(*command).parameters
-                        : std::string(_("COMMAND [ARGUMENT…]"))),
+                        : std::string(_("COMMAND")) + " [" + _("ARGUMENT") + "…]"),
         group("options", _("Options:")) {
     context.set_help_enabled(false);
     // Unknown options stay among the arguments, so that "-1" reaches set's
     // range check; other unknown options are refused after the parse.
     context.set_ignore_unknown_options(true);
     if (command) {
-      context.set_summary(Summary(*command));
+      const std::string summary = Wrapped(Summary(*command), 0);
+      context.set_summary(summary.substr(0, summary.size() - 1));
     } else {
       context.set_summary(_("Reads and changes the touchpad's settings."));
       context.set_description(ToolDescription());

@@ -1,6 +1,7 @@
 #include "touchpadctl/interface_report.h"
 
 #include <glib/gi18n.h>
+#include <glibmm/ustring.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,8 @@ const char* EventWord(WatchEvent event) { return event == WatchEvent::Added ? "a
 std::string ListText(const std::vector<ListedTouchpad>& touchpads) {
   std::string text;
   for (const ListedTouchpad& listed : touchpads) {
-    const std::string state = listed.failure ? std::string(_("no answer: ")) + *listed.failure : _("answers");
+    const std::string state =
+        listed.failure ? Glib::ustring::compose(_("no answer: %1"), *listed.failure).raw() : std::string(_("answers"));
     text += listed.touchpad.name + "\t" + listed.touchpad.id + "\t" + state + "\n";
   }
   return text;
