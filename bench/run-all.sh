@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh >/dev/null
 cmake --preset release >/dev/null
 targets=(device_request_benchmark transport_round_trip_bench slider_burst_bench smartarea_bench xamlmeta_bench
-  desktop_startup_bench)
+  desktop_startup_bench touchpadctl_show_timing)
 cmake --build --preset release --target "${targets[@]}" >/dev/null
 bin=build/release/bench
 out=$(mktemp -d)
@@ -33,6 +33,7 @@ google_benchmark "Request on the in-memory touchpad" "$bin/device/device_request
 figures "Burst of 1000 slider changes" "$bin/page/slider_burst_bench" 1000
 google_benchmark "SmartArea editor" "$bin/smartarea/smartarea_bench"
 google_benchmark "Type and member lookups" "$bin/xamlmeta/xamlmeta_bench"
+figures "Command-line tool" "$bin/touchpadctl/touchpadctl_show_timing"
 if [ -n "${DISPLAY:-}" ]; then
   figures "Desktop start-up" "$bin/desktop/desktop_startup_bench"
 else

@@ -1,0 +1,109 @@
+// Start-to-exit time of `orvane-touchpadctl show` against the emulator,
+// beside `cat` of the emulator's state file as the floor: what starting any
+// program and reading a small file costs here.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "emulator_process.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 20;
+
+struct Run {
+  double wallMs;  // spawn to reaped exit
+  double cpuMs;   // the child's user and system time: less at the mercy of a busy machine
+};
+
+// Output goes to /dev/null.
+Run TimeOneRun(std::vector<std::string> argv) {
+  std::vector<char*> pointers;
+  for (auto& argument : argv) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", pointers[0]);
+    std::exit(1);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const auto end = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", pointers[0]);
+    std::exit(1);
+  }
+  const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return {std::chrono::duration<double, std::milli>(end - start).count(),
+          milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
+}
+
+struct Figures {
+  double median, min, max, cpuMedian;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return (values[kRuns / 2 - 1] + values[kRuns / 2]) / 2;
+}
+
+Figures Measure(const std::vector<std::string>& argv) {
+  TimeOneRun(argv);  // warms the page cache and the dynamic loader's
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < kRuns; ++i) {
+    const Run run = TimeOneRun(argv);
+    wall.push_back(run.wallMs);
+    cpu.push_back(run.cpuMs);
+  }
+  return {Median(wall), *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()),
+          Median(cpu)};
+}
+
+void Print(const char* what, const Figures& figures) {
+  std::printf("  %-32s median %6.2f ms  (min %.2f, max %.2f)  CPU median %.2f ms\n", what, figures.median, figures.min,
+              figures.max, figures.cpuMedian);
+}
+
+}  // namespace
+
+int main() {
+  linux_test::TempFolder folder;
+  linux_test::EmulatorProcess emulator(folder.path);
+  emulator.Start();
+  setenv("ORVANE_TOUCHPAD_DEVICE_DIR", emulator.DeviceDir().c_str(), 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  // A write, so that the state file exists for cat to read.
+  TimeOneRun({ORVANE_TOUCHPADCTL_PATH, "set", "palm-rejection", "1"});
+
+  const Figures show = Measure({ORVANE_TOUCHPADCTL_PATH, "show"});
+  const Figures json = Measure({ORVANE_TOUCHPADCTL_PATH, "show", "--json"});
+  const Figures cat = Measure({"cat", emulator.StatePath()});
+  std::printf("%d runs each, start to exit\n", kRuns);
+  Print("orvane-touchpadctl show", show);
+  Print("orvane-touchpadctl show --json", json);
+  Print("cat state file (floor)", cat);
+  std::printf("figure touchpadctl_show_median %.2f ms\n", show.median);
+  std::printf("figure touchpadctl_show_json_median %.2f ms\n", json.median);
+  std::printf("figure cat_state_file_median %.2f ms\n", cat.median);
+  std::printf("figure touchpadctl_show_cpu_median %.2f ms\n", show.cpuMedian);
+  std::printf("figure cat_state_file_cpu_median %.2f ms\n", cat.cpuMedian);
+  std::printf("figure show_vs_cat_ratio %.1f x\n", show.median / cat.median);
+  return 0;
+}
