@@ -5,6 +5,7 @@
 #include <glibmm/ustring.h>
 
 #include <sstream>
+#include <utility>
 
 namespace touchpadctl {
 
@@ -20,7 +21,13 @@ bool LoopWait::Until(const std::function<bool()>& done) const {
         },
         static_cast<unsigned>(bound_->count()));
   }
-  while (!done() && !expired) context->iteration(true);
+  while (!done() && !expired) {
+    context->iteration(true);
+    if (*uncaught_) {
+      timer.disconnect();
+      std::rethrow_exception(std::exchange(*uncaught_, nullptr));
+    }
+  }
   timer.disconnect();
   return done();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +17,11 @@ namespace touchpadctl {
 // time --timeout gives each wait (no bound when it is not given).
 class LoopWait {
  public:
-  LoopWait(platform::Dispatcher& dispatcher, std::optional<std::chrono::milliseconds> bound)
-      : dispatcher_(dispatcher), bound_(bound) {}
+  // `uncaught` is where the dispatcher puts what an action threw, which
+  // cannot travel through GLib; a wait throws it on.
+  LoopWait(platform::Dispatcher& dispatcher, std::optional<std::chrono::milliseconds> bound,
+           std::shared_ptr<std::exception_ptr> uncaught)
+      : dispatcher_(dispatcher), bound_(bound), uncaught_(std::move(uncaught)) {}
 
   platform::Dispatcher& Dispatcher() const { return dispatcher_; }
   std::optional<std::chrono::milliseconds> Bound() const { return bound_; }
@@ -43,6 +47,7 @@ class LoopWait {
  private:
   platform::Dispatcher& dispatcher_;
   std::optional<std::chrono::milliseconds> bound_;
+  std::shared_ptr<std::exception_ptr> uncaught_;
 };
 
 }  // namespace touchpadctl

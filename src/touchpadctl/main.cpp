@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -24,12 +26,12 @@ ExitStatus Run(const touchpadctl::Invocation& invocation) {
     return ExitStatus::Success;
   }
   platform::linux_backend::UseSocketDeviceBackends();
-  // Nothing the tool queues throws out of its action; should something, it
-  // is a fault to report, not to lose in GLib's C frames.
-  platform::glib::GLibDispatcher dispatcher([](std::exception_ptr error) { std::rethrow_exception(error); });
+  // What an action throws comes out of the wait that ran it.
+  auto uncaught = std::make_shared<std::exception_ptr>();
+  platform::glib::GLibDispatcher dispatcher([uncaught](std::exception_ptr error) { *uncaught = std::move(error); });
   const bool watching = invocation.command == Command::Watch;
-  const touchpadctl::LoopWait wait(dispatcher,
-                                   invocation.timeout || watching ? invocation.timeout : touchpadctl::kDefaultWait);
+  const touchpadctl::LoopWait wait(
+      dispatcher, invocation.timeout || watching ? invocation.timeout : touchpadctl::kDefaultWait, uncaught);
   switch (*invocation.command) {
     case Command::List:
       return RunList(invocation, wait);

@@ -26,18 +26,19 @@ TouchpadWatch::TouchpadWatch(platform::Dispatcher& dispatcher, Callbacks callbac
       callbacks_(std::make_shared<Callbacks>(std::move(callbacks))) {
   // The watcher reports on a worker thread; the callbacks run on ours.
   auto* queue = &dispatcher;
-  watcher_->Added.Add([queue, callbacks = callbacks_](platform::DeviceInformationPtr device) {
+  watcher_->Added.Add([queue, callbacks = callbacks_](const platform::DeviceInformationPtr& device) {
     if (device->Id().find(kTouchpadInterfaceClass) == std::string::npos) return;
     queue->RunAsync(DispatcherPriority::Normal, [callbacks, found = TouchpadInterface{device->Id(), device->Name()}] {
       if (callbacks->added) callbacks->added(found);
     });
   });
-  watcher_->Removed.Add([queue, callbacks = callbacks_](std::shared_ptr<platform::DeviceInformationUpdate> update) {
-    if (update->Id().find(kTouchpadInterfaceClass) == std::string::npos) return;
-    queue->RunAsync(DispatcherPriority::Normal, [callbacks, id = update->Id()] {
-      if (callbacks->removed) callbacks->removed(id);
-    });
-  });
+  watcher_->Removed.Add(
+      [queue, callbacks = callbacks_](const std::shared_ptr<platform::DeviceInformationUpdate>& update) {
+        if (update->Id().find(kTouchpadInterfaceClass) == std::string::npos) return;
+        queue->RunAsync(DispatcherPriority::Normal, [callbacks, id = update->Id()] {
+          if (callbacks->removed) callbacks->removed(id);
+        });
+      });
   watcher_->EnumerationCompleted.Add([queue, callbacks = callbacks_] {
     queue->RunAsync(DispatcherPriority::Normal, [callbacks] {
       if (callbacks->enumerated) callbacks->enumerated();
