@@ -148,7 +148,9 @@ struct Parser {
     }
     Glib::OptionEntry timeout;
     timeout.set_long_name("timeout");
-    timeout.set_description(_("Wait at most this many seconds for each answer (default 10)"));
+    timeout.set_description(command == Command::Watch
+                                ? _("Stop watching after this many seconds")
+                                : _("Wait at most this many seconds for each answer (default 10)"));
     timeout.set_arg_description(_("SECONDS"));
     // Checked after the parse, with the words of this tool.
     group.add_entry(timeout, [&values](const Glib::ustring&, const Glib::ustring& value, bool) {
