@@ -48,9 +48,9 @@ TEST(ReadingReportTest, JsonKeysStayTheSame) {
 TEST(ReadingReportTest, IdentifiersThatAreNoUtf8StillGiveJson) {
   TouchpadReading reading = Reading();
   reading.touchpad.id = "/run/touch\xff\xfe-x.sock";
-  EXPECT_NO_THROW(nlohmann::json::parse(ReadingJson(reading)));
-  EXPECT_NO_THROW(nlohmann::json::parse(WatchLineJson(WatchEvent::Removed, reading.touchpad)));
-  EXPECT_NO_THROW(nlohmann::json::parse(ListJson({{reading.touchpad, "x\xc3"}})));
+  EXPECT_TRUE(nlohmann::json::accept(ReadingJson(reading)));
+  EXPECT_TRUE(nlohmann::json::accept(WatchLineJson(WatchEvent::Removed, reading.touchpad)));
+  EXPECT_TRUE(nlohmann::json::accept(ListJson({{reading.touchpad, "x\xc3"}})));
 }
 
 TEST(ReadingReportTest, TextShowsValuesAsSetTakesThem) {
