@@ -8,6 +8,7 @@
 
 #include "platform/custom_device.h"
 #include "platform/device_information.h"
+#include "platform/linux/device_directory.h"
 
 namespace touchpadctl {
 namespace {
@@ -58,6 +59,12 @@ TouchpadWatch::~TouchpadWatch() {
 }
 
 std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait) {
+  // Over SSH or under sudo there may be no runtime folder to look in: say so
+  // rather than report an empty one.
+  if (!platform::linux_backend::DeviceDirectoryFromEnvironment()) {
+    throw CommandFailure(ExitStatus::NoTouchpad,
+                         _("no touchpad found: neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set"));
+  }
   auto found = std::make_shared<std::vector<TouchpadInterface>>();
   auto enumerated = std::make_shared<bool>(false);
   TouchpadWatch watch(wait.Dispatcher(),

@@ -285,6 +285,11 @@ TEST(TouchpadctlNoTouchpadTest, EveryDeviceCommandExitsWithTwo) {
   }
   // Values are checked before the touchpad is looked for.
   EXPECT_EQ(RunTool({"set", "palm-rejection", "7"}, environment).exitStatus, 1);
+
+  const ToolRun nowhere =
+      RunTool({"show"}, ToolEnvironment("", {{"ORVANE_TOUCHPAD_DEVICE_DIR", ""}, {"XDG_RUNTIME_DIR", ""}}));
+  EXPECT_EQ(nowhere.exitStatus, 2);
+  EXPECT_TRUE(Contains(nowhere.err, "neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set")) << nowhere.err;
 }
 
 // A second emulator of its own, its socket linked into the first one's
