@@ -126,9 +126,9 @@ TEST_F(TouchpadctlTest, ListTellsWhetherEachTouchpadAnswers) {
   EXPECT_TRUE(Contains(listed[0]["error"], "Input/output error")) << listed[0]["error"];
 
   emulator.Control("hang functions");
-  const ToolRun hanging = Run({"list", "--timeout", "0.3"});
+  const ToolRun hanging = Run({"list", "--timeout", "1"});
   EXPECT_EQ(hanging.exitStatus, 0) << hanging.err;
-  EXPECT_TRUE(Contains(hanging.out, "\tno answer: timed out after 0.3 s")) << hanging.out;
+  EXPECT_TRUE(Contains(hanging.out, "\tno answer: timed out after 1 s")) << hanging.out;
 }
 
 TEST_F(TouchpadctlTest, SetOfTwoValuesIsOneWrite) {
@@ -238,15 +238,18 @@ TEST_F(TouchpadctlTest, RefusedAndFailingRequestsExitWithTheirError) {
   EXPECT_EQ(Stored(emulator), kFactory);
 }
 
+// The bound also covers listing the touchpads and the open, which a slow
+// machine (or a sanitizer) may stretch: a second leaves room for both.
 TEST_F(TouchpadctlTest, HangingTouchpadTimesOut) {
   emulator.Control("hang any");
   for (const char* command : {"show", "set", "reset", "command", "list"}) {
-    std::vector<std::string> arguments = {command, "--timeout", "0.2"};
+    std::vector<std::string> arguments = {command, "--timeout", "1"};
     if (std::string(command) == "set") arguments.insert(arguments.end(), {"palm-rejection", "1"});
     const ToolRun run = Run(arguments);
     // list reports a touchpad that does not answer, and succeeds.
     EXPECT_EQ(run.exitStatus, std::string(command) == "list" ? 0 : 4) << command << ": " << run.err;
-    EXPECT_TRUE(Contains(run.err + run.out, "timed out after 0.2 s waiting for")) << command << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err + run.out, "timed out after 1 s waiting for the touchpad's answer"))
+        << command << ": " << run.err;
   }
 }
 
@@ -342,7 +345,7 @@ TEST_F(TouchpadctlTest, WatchPrintsArrivalsAndDepartures) {
 }
 
 TEST_F(TouchpadctlTest, WatchEndsWhenItsTimeoutHasPassed) {
-  RunningTool watch({"watch", "--timeout", "0.3"}, ToolEnvironment(emulator.DeviceDir()));
+  RunningTool watch({"watch", "--timeout", "1"}, ToolEnvironment(emulator.DeviceDir()));
   EXPECT_EQ(watch.NextLine(), "added\ttouchpad0\t" + emulator.SocketPath());
   EXPECT_EQ(watch.Wait(), 0);
 }
