@@ -36,7 +36,7 @@ WorkerLoop::WorkerLoop() {
 WorkerLoop::~WorkerLoop() {
   // quit() before run() has started would be lost; an idle on the loop's own
   // context runs only once the loop runs.
-  context_->signal_idle().connect_once([loop = loop_] { loop->quit(); });
+  Post([loop = loop_] { loop->quit(); });
   if (OnLoopThread()) {
     thread_.detach();  // the last owner let go from inside the loop
   } else {
