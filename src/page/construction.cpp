@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/ui/application.h"
 #include "platform/ui/resource_context.h"
+#include "platform/ui/window.h"
 #include "smartarea/geometry.h"
 
 namespace OrvaneTouchpad {
@@ -34,7 +35,28 @@ void MainPage::Construct() {
   TouchpadSettings.TPUISupportFunction = 0;
   TouchpadSettings.PSUITSupportFunction = 0;
   StartTouchpadWatch();
+  WatchForWindowReturn();
+  SayLookingForTouchpad();
   if (ResourceContext::GetForCurrentView()->QualifierValue("LayoutDirection") != "LTR") ApplyMirroredLayout();
+}
+
+// A change made outside while the user was in another window is shown when
+// they come back.
+void MainPage::WatchForWindowReturn() {
+  reactivatedToken_ = Window::Current()->Reactivated.Add([weak = std::weak_ptr<MainPage>(Self())] {
+    if (auto page = weak.lock()) page->OnWindowReactivated();
+  });
+}
+
+void MainPage::SayLookingForTouchpad() {
+  causes_.looking = true;
+  UpdateBanner();
+  GetDispatcher().RunAfter(kNoTouchpadAfter, [weak = std::weak_ptr<MainPage>(Self())] {
+    auto page = weak.lock();
+    if (!page || !page->causes_.looking) return;
+    page->causes_.noTouchpad = true;
+    page->UpdateBanner();
+  });
 }
 
 void MainPage::LoadPageMarkup() {
@@ -48,7 +70,7 @@ void MainPage::RequireAllElements() const {
   const bool complete = LayoutRoot && PointerSurface && HeaderText && PalmRejectionSlider && PalmRejectionLabel &&
                         StvLevelLabel && StvLevelSlider && SmartAreaLabel && SmartAreaToggle && LinksHeaderText &&
                         SystemSettingsButton && DeviceCommandButton && SmartAreaCanvas && ResetDefaultsLabel &&
-                        ResetDefaultsButton && SmartAreaRect;
+                        ResetDefaultsButton && SmartAreaRect && StatusBanner;
   if (!complete) platform::ThrowFailure(platform::failure::kNullReference, "the page markup lacks an element");
 }
 
