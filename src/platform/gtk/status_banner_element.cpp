@@ -81,11 +81,13 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
   gtk_accessible_update_property(GTK_ACCESSIBLE(strip->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
   action_.set_visible(ui::OffersRetry(message));
   revealer_.set_reveal_child(true);
+  shown_ = message;
 }
 
 void StatusBannerElement::Hide() {
   revealer_.set_reveal_child(false);
   action_.set_visible(false);
+  shown_.reset();
 }
 
 }  // namespace platform::gtk

@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/revealer.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/gtk/widget_element.h"
@@ -21,6 +22,9 @@ class StatusBannerElement : public WidgetElement<ui::StatusBanner> {
 
   void Show(ui::BannerMessage message, const std::string& detail) override;
   void Hide() override;
+  // What it shows now; nullopt while hidden.
+  std::optional<ui::BannerMessage> Shown() const { return shown_; }
+  Gtk::Button& ActionButton() const { return action_; }
 
  private:
   Gtk::Revealer& revealer_;
@@ -28,6 +32,7 @@ class StatusBannerElement : public WidgetElement<ui::StatusBanner> {
   Gtk::Button& action_;
   std::string domain_;
   sigc::connection clicked_;
+  std::optional<ui::BannerMessage> shown_;
 };
 
 // The English text of a message, the key of its translation.
