@@ -20,6 +20,12 @@ std::shared_ptr<MainPage> MainPage::Create() {
   return page;
 }
 
+// The window outlives pages made and dropped (tests, soaks): it keeps no
+// handler of a page that is gone.
+MainPage::~MainPage() {
+  if (auto window = window_.lock()) window->Reactivated.Remove(reactivatedToken_);
+}
+
 std::shared_ptr<MainPage> MainPage::Self() { return std::static_pointer_cast<MainPage>(Page::shared_from_this()); }
 
 void MainPage::Construct() {
@@ -43,7 +49,9 @@ void MainPage::Construct() {
 // A change made outside while the user was in another window is shown when
 // they come back.
 void MainPage::WatchForWindowReturn() {
-  reactivatedToken_ = Window::Current()->Reactivated.Add([weak = std::weak_ptr<MainPage>(Self())] {
+  auto window = Window::Current();
+  window_ = window;
+  reactivatedToken_ = window->Reactivated.Add([weak = std::weak_ptr<MainPage>(Self())] {
     if (auto page = weak.lock()) page->OnWindowReactivated();
   });
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/page.h"
 #include "platform/ui/status_banner.h"
+#include "platform/ui/window.h"
 #include "smartarea/drag_state.h"
 
 namespace OrvaneTouchpad {
@@ -32,6 +33,7 @@ class MainPage : public platform::ui::Page,
   // Builds the page: markup loaded and connected, controls dimmed and
   // disabled until the touchpad is found, the touchpad watch started.
   static std::shared_ptr<MainPage> Create();
+  ~MainPage() override;
 
   // The page the process shows; the enumeration helpers reach its dispatcher.
   static inline std::shared_ptr<MainPage> CurrentPage;
@@ -157,6 +159,7 @@ class MainPage : public platform::ui::Page,
 
   std::shared_ptr<platform::DeviceWatcher> watcher_;
   platform::EventToken addedToken_, updatedToken_, removedToken_, enumerationCompletedToken_, stoppedToken_;
+  std::weak_ptr<platform::ui::Window> window_;
   platform::EventToken reactivatedToken_;
 };
 
