@@ -149,6 +149,7 @@ class MainPage : public platform::ui::Page,
   BannerCauses causes_;
   std::optional<BannerChoice> shownBanner_;
   uint64_t nextTicket_ = 0;
+  uint64_t firstTicketOfTouchpad_ = 0;  // requests before it went to a touchpad since gone
   std::set<uint64_t> unanswered_;  // requests started and not yet ended
   std::set<uint64_t> overdue_;     // ... of those, the ones waiting too long
   uint64_t confirmation_ = 0;      // the latest confirmation, so an older one's end hides nothing

@@ -32,7 +32,7 @@ void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optio
   // An answer to a later request shows the touchpad answers again.
   overdue_.erase(overdue_.begin(), overdue_.upper_bound(ticket));
   // A request to a touchpad that has gone tells nothing more than its going.
-  if (!present_) return UpdateBanner();
+  if (!present_ || ticket < firstTicketOfTouchpad_) return UpdateBanner();
   if (failure) {
     if (IsRead(command)) {
       causes_.readFailure = failure;

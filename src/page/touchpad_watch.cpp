@@ -9,7 +9,6 @@
 
 namespace OrvaneTouchpad {
 
-using platform::DeviceWatcherStatus;
 using platform::DispatcherPriority;
 
 namespace {
@@ -53,6 +52,7 @@ void MainPage::OnTouchpadAdded(const std::shared_ptr<platform::DeviceInformation
   // The same touchpad reported twice in a row starts one sequence.
   if (present_ && id == TouchpadSettings.DeviceId) return;
   present_ = true;
+  firstTicketOfTouchpad_ = nextTicket_ + 1;
   EnablePageControls();
   TouchpadSettings.DeviceFound = true;
   TouchpadSettings.DeviceId = id;

@@ -272,6 +272,24 @@ TEST_F(StatusBannerPage, AnAnswerFromATouchpadThatHasGoneIsNotShown) {
   EXPECT_EQ(Shown(), BannerMessage::Disconnected);
 }
 
+TEST_F(StatusBannerPage, AFailureOfARequestToTheTouchpadBeforeItWentIsNotToldAfterItsReturn) {
+  Construct();
+  touchpad->HoldAnswers(true);
+  touchpad->FailCommand(InMemoryTouchpad::kGetUserData, kEIO);
+  FindTouchpad();
+  watcher->ReportRemoved(kTouchpadId);
+  Pump();
+  touchpad->FailCommand(InMemoryTouchpad::kGetUserData, std::nullopt);
+  touchpad->HoldAnswers(false);
+  watcher->ReportAdded(kTouchpadId);
+  Pump();
+  ASSERT_TRUE(TouchpadSettings.PageReady);
+  EXPECT_EQ(touchpad->ReleaseAnswers(), 3u);
+  Pump();
+  EXPECT_EQ(Shown(), std::nullopt);
+  EXPECT_TRUE(TouchpadSettings.PageReady);
+}
+
 TEST_F(StatusBannerPage, ComingBackToTheWindowShowsAnOutsideChangeAndTheNextEditKeepsIt) {
   settings = {.onOff = 1, .palm = 2, .stv = 3};
   ConstructAndShow();
