@@ -65,7 +65,9 @@ const RequestKind kUIDefaults{.command = TouchpadCommand::GetUIDefaults,
 
 const RequestKind kDeviceCommand{.command = TouchpadCommand::DeviceCommand};
 
-void FinishStep(TouchpadPage& page, const RequestKind& kind, const Buffer& buffer, AsyncResult<uint32_t> sent) {
+void FinishStep(TouchpadPage& page, const RequestKind& kind, uint64_t ticket, const Buffer& buffer,
+                AsyncResult<uint32_t> sent) {
+  std::optional<int32_t> failure;
   try {
     const uint32_t answered = sent.Get();
     // Bytes past the answer still hold the request: decoding them would show
@@ -74,16 +76,18 @@ void FinishStep(TouchpadPage& page, const RequestKind& kind, const Buffer& buffe
       platform::ThrowFailure(platform::failure::FromErrno(EPROTO), "answer shorter than its fields");
     }
     if (kind.takeAnswer) kind.takeAnswer(page, buffer.Bytes());
-  } catch (const FailureException&) {
+  } catch (const FailureException& error) {
     if (kind.collapseResetOnFailure) page.CollapseResetControls();
+    failure = error.Code();
   }
+  page.RequestEnded(ticket, kind.command, failure);
 }
 
-void SendStep(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind,
+void SendStep(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind, uint64_t ticket,
               AsyncResult<std::shared_ptr<CustomDevice>> opened) {
   try {
     const std::shared_ptr<CustomDevice> device = opened.Get();
-    if (!device) return;
+    if (!device) platform::ThrowFailure(platform::failure::kDeviceNotFound, "the open yielded no device");
 
     auto buffer = std::make_shared<Buffer>(TransferBufferSize);
     buffer->SetLength(TransferBufferSize);
@@ -93,17 +97,18 @@ void SendStep(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind
                  carriesSettings ? std::optional(TouchpadSettings.Current) : std::nullopt);
 
     device->SendIOControlAsync(TouchpadControlCode(), buffer, buffer)
-        .Then(page->UiDispatcher(), [page, kind = &kind, buffer](AsyncResult<uint32_t> sent) {
-          FinishStep(*page, *kind, *buffer, std::move(sent));
+        .Then(page->UiDispatcher(), [page, kind = &kind, ticket, buffer](AsyncResult<uint32_t> sent) {
+          FinishStep(*page, *kind, ticket, *buffer, std::move(sent));
         });
     if (kind.compareAfterSend) page->ResetBtnControl();
-  } catch (const FailureException&) {
-    // The request ends here, without effect.
+  } catch (const FailureException& error) {
+    // The request ends here, without effect on the state.
+    page->RequestEnded(ticket, kind.command, error.Code());
   }
 }
 
 // Returns a handle that completes once the send step has run, or at once when
-// no open could be started.
+// no open could be started. Every started request that ends tells the page.
 platform::AsyncAction StartRequest(const std::shared_ptr<TouchpadPage>& page, const RequestKind& kind) {
   auto operation = platform::MakeAsyncOperation<void>();
   platform::AsyncAction sendStepRun = operation.first;
@@ -113,14 +118,17 @@ platform::AsyncAction StartRequest(const std::shared_ptr<TouchpadPage>& page, co
     completer.Complete();
     return sendStepRun;
   }
+  const uint64_t ticket = page->RequestStarted(kind.command);
   try {
     CustomDevice::FromIdAsync(deviceId, platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
-        .Then(page->UiDispatcher(), [page, kind = &kind, completer](AsyncResult<std::shared_ptr<CustomDevice>> opened) {
-          SendStep(page, *kind, std::move(opened));
-          completer.Complete();
-        });
-  } catch (const FailureException&) {
+        .Then(page->UiDispatcher(),
+              [page, kind = &kind, ticket, completer](AsyncResult<std::shared_ptr<CustomDevice>> opened) {
+                SendStep(page, *kind, ticket, std::move(opened));
+                completer.Complete();
+              });
+  } catch (const FailureException& error) {
     completer.Complete();
+    page->RequestEnded(ticket, kind.command, error.Code());
   }
   return sendStepRun;
 }

@@ -10,7 +10,8 @@ namespace OrvaneTouchpad {
 // The five device requests. Each is started on the UI thread and returns a
 // handle that completes when the request's send step has run, whether it
 // succeeded or not. Later steps run on the page's dispatcher; failures end a
-// request quietly with the state unchanged.
+// request quietly with the state unchanged, and the page hears of each end
+// (TouchpadPage::RequestEnded) so it can tell the user.
 platform::AsyncAction RequestWriteSettings(const std::shared_ptr<TouchpadPage>& page);
 platform::AsyncAction RequestReadSettings(const std::shared_ptr<TouchpadPage>& page);
 platform::AsyncAction RequestUIFunctions(const std::shared_ptr<TouchpadPage>& page);

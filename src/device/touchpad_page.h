@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "device/transfer_format.h"
 #include "platform/dispatcher.h"
 
 namespace OrvaneTouchpad {
@@ -21,6 +25,14 @@ class TouchpadPage {
   virtual void ResetBtnControl() = 0;
   // Defaults was replaced by a defaults answer.
   virtual void DefaultsDecoded() = 0;
+
+  // A request to the touchpad has started; the ticket names it when it ends.
+  virtual uint64_t RequestStarted(TouchpadCommand /*command*/) { return 0; }
+  // The request's answer came and its page update ran (no failure), or the
+  // request ended early with the failure code. The request's own steps still
+  // end quietly; this is how the page learns what the user must be told. A
+  // request whose open or answer never completes never ends.
+  virtual void RequestEnded(uint64_t /*ticket*/, TouchpadCommand /*command*/, std::optional<int32_t> /*failure*/) {}
 };
 
 }  // namespace OrvaneTouchpad

@@ -84,6 +84,10 @@ void MainPage::Connect(int32_t connectionId, platform::ObjectPtr target) {
     case 16:
       SmartAreaRect = As<Rectangle>(target);
       break;
+    case kStatusBannerId:
+      StatusBanner = As<platform::ui::StatusBanner>(target);
+      StatusBanner->ActionClick.Add(Bind(self, &MainPage::OnBannerActionClick));
+      break;
     default:
       break;
   }

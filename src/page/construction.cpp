@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/ui/application.h"
 #include "platform/ui/resource_context.h"
+#include "platform/ui/window.h"
 #include "smartarea/geometry.h"
 
 namespace OrvaneTouchpad {
@@ -17,6 +18,12 @@ std::shared_ptr<MainPage> MainPage::Create() {
   std::shared_ptr<MainPage> page(new MainPage());
   page->Construct();
   return page;
+}
+
+// The window outlives pages made and dropped (tests, soaks): it keeps no
+// handler of a page that is gone.
+MainPage::~MainPage() {
+  if (auto window = window_.lock()) window->Reactivated.Remove(reactivatedToken_);
 }
 
 std::shared_ptr<MainPage> MainPage::Self() { return std::static_pointer_cast<MainPage>(Page::shared_from_this()); }
@@ -34,7 +41,30 @@ void MainPage::Construct() {
   TouchpadSettings.TPUISupportFunction = 0;
   TouchpadSettings.PSUITSupportFunction = 0;
   StartTouchpadWatch();
+  WatchForWindowReturn();
+  SayLookingForTouchpad();
   if (ResourceContext::GetForCurrentView()->QualifierValue("LayoutDirection") != "LTR") ApplyMirroredLayout();
+}
+
+// A change made outside while the user was in another window is shown when
+// they come back.
+void MainPage::WatchForWindowReturn() {
+  auto window = Window::Current();
+  window_ = window;
+  reactivatedToken_ = window->Reactivated.Add([weak = std::weak_ptr<MainPage>(Self())] {
+    if (auto page = weak.lock()) page->OnWindowReactivated();
+  });
+}
+
+void MainPage::SayLookingForTouchpad() {
+  causes_.looking = true;
+  UpdateBanner();
+  GetDispatcher().RunAfter(kNoTouchpadAfter, [weak = std::weak_ptr<MainPage>(Self())] {
+    auto page = weak.lock();
+    if (!page || !page->causes_.looking) return;
+    page->causes_.noTouchpad = true;
+    page->UpdateBanner();
+  });
 }
 
 void MainPage::LoadPageMarkup() {
@@ -48,7 +78,7 @@ void MainPage::RequireAllElements() const {
   const bool complete = LayoutRoot && PointerSurface && HeaderText && PalmRejectionSlider && PalmRejectionLabel &&
                         StvLevelLabel && StvLevelSlider && SmartAreaLabel && SmartAreaToggle && LinksHeaderText &&
                         SystemSettingsButton && DeviceCommandButton && SmartAreaCanvas && ResetDefaultsLabel &&
-                        ResetDefaultsButton && SmartAreaRect;
+                        ResetDefaultsButton && SmartAreaRect && StatusBanner;
   if (!complete) platform::ThrowFailure(platform::failure::kNullReference, "the page markup lacks an element");
 }
 

@@ -30,7 +30,12 @@ void MainPage::OnSmartAreaToggled() {
 }
 
 void MainPage::OnSystemSettingsClick() {
-  platform::ui::Launcher::LaunchUriAsync(platform::ui::Uri("ms-settings:devices-touchpad"));
+  // The answer says whether any program took the link: the user hears if none did.
+  platform::ui::Launcher::LaunchUriAsync(platform::ui::Uri("ms-settings:devices-touchpad"))
+      .Then(GetDispatcher(), [weak = std::weak_ptr<MainPage>(Self())](platform::AsyncResult<bool> launched) {
+        auto page = weak.lock();
+        if (page) page->OnSettingsLaunched(!launched.Failed() && launched.Get());
+      });
 }
 
 void MainPage::OnDeviceCommandClick() {

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "device/touchpad_page.h"
+#include "page/banner_choice.h"
 #include "platform/device_information.h"
 #include "platform/device_watcher.h"
 #include "platform/event.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/page.h"
+#include "platform/ui/status_banner.h"
+#include "platform/ui/window.h"
 #include "smartarea/drag_state.h"
 
 namespace OrvaneTouchpad {
@@ -26,6 +33,7 @@ class MainPage : public platform::ui::Page,
   // Builds the page: markup loaded and connected, controls dimmed and
   // disabled until the touchpad is found, the touchpad watch started.
   static std::shared_ptr<MainPage> Create();
+  ~MainPage() override;
 
   // The page the process shows; the enumeration helpers reach its dispatcher.
   static inline std::shared_ptr<MainPage> CurrentPage;
@@ -38,10 +46,11 @@ class MainPage : public platform::ui::Page,
   std::shared_ptr<platform::ui::IComponentConnector> GetBindingConnector(int32_t connectionId,
                                                                          platform::ObjectPtr target) override;
 
-  // Touchpad watch.
+  // Touchpad watch. It runs for the page's life, so the touchpad may go and
+  // come back.
   void StartTouchpadWatch();
-  void StopTouchpadWatch();
   void OnTouchpadAdded(const std::shared_ptr<platform::DeviceInformation>& device);
+  void OnTouchpadRemoved(const std::string& interfaceId);
 
   // Showing settings and feature availability.
   void EnablePageControls();
@@ -54,6 +63,24 @@ class MainPage : public platform::ui::Page,
   void DefaultsDecoded() override;
 
   platform::Dispatcher& UiDispatcher() override { return GetDispatcher(); }
+
+  // What the requests tell the page, for the status banner and the refresh
+  // after a failed write.
+  uint64_t RequestStarted(TouchpadCommand command) override;
+  void RequestEnded(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure) override;
+
+  // Reads the settings and shows them, writing nothing back: when the window
+  // is active again and after a failed write, so a change made outside the
+  // page is shown and not undone by the next edit.
+  void RefreshSettings();
+  void OnWindowReactivated();
+  // The banner's Retry: the start-up sequence again.
+  void OnBannerActionClick();
+
+  // How long the page waits before it says so.
+  static constexpr std::chrono::milliseconds kNoTouchpadAfter{5000};
+  static constexpr std::chrono::milliseconds kNotAnsweringAfter{2000};
+  static constexpr std::chrono::milliseconds kConfirmationFor{3000};
 
   // Handlers of the controls' events.
   void OnPalmRejectionChanged();
@@ -68,6 +95,9 @@ class MainPage : public platform::ui::Page,
 
   // Right-to-left reading order for the page's captions and controls.
   void ApplyMirroredLayout();
+
+  // The banner's connection id; it stands apart from the sixteen's 1 to 16.
+  static constexpr int32_t kStatusBannerId = 20;
 
   // The sixteen elements of the markup, by connection id 1 to 16.
   std::shared_ptr<platform::ui::Panel> LayoutRoot;
@@ -86,6 +116,8 @@ class MainPage : public platform::ui::Page,
   std::shared_ptr<platform::ui::TextBlock> ResetDefaultsLabel;
   std::shared_ptr<platform::ui::Button> ResetDefaultsButton;
   std::shared_ptr<platform::ui::Rectangle> SmartAreaRect;
+  // The element added to the sixteen: says what failed or what the page waits for.
+  std::shared_ptr<platform::ui::StatusBanner> StatusBanner;
 
   SmartAreaDragState DragState;
 
@@ -102,6 +134,25 @@ class MainPage : public platform::ui::Page,
   void ShowLevels();
   void ShowSmartAreaSwitch(bool canvasFollowsTouchpad);
   void PlaceSmartAreaFromCurrent();
+  void WatchForWindowReturn();
+  void SayLookingForTouchpad();
+  void BeginStartup();
+  void OnSettingsLaunched(bool launched);
+  void ConfirmDeviceCommand();
+  void UpdateBanner();
+
+  // Whether the touchpad in use (DeviceId) is there, and whether its settings
+  // have been shown since it came.
+  bool present_ = false;
+  bool settingsShown_ = false;
+  bool biosLockShown_ = false;
+  BannerCauses causes_;
+  std::optional<BannerChoice> shownBanner_;
+  uint64_t nextTicket_ = 0;
+  uint64_t firstTicketOfTouchpad_ = 0;  // requests before it went to a touchpad since gone
+  std::set<uint64_t> unanswered_;  // requests started and not yet ended
+  std::set<uint64_t> overdue_;     // ... of those, the ones waiting too long
+  uint64_t confirmation_ = 0;      // the latest confirmation, so an older one's end hides nothing
 
   bool contentLoaded_ = false;
   // A reset may only send what the touchpad gave: the button waits for it.
@@ -109,6 +160,8 @@ class MainPage : public platform::ui::Page,
 
   std::shared_ptr<platform::DeviceWatcher> watcher_;
   platform::EventToken addedToken_, updatedToken_, removedToken_, enumerationCompletedToken_, stoppedToken_;
+  std::weak_ptr<platform::ui::Window> window_;
+  platform::EventToken reactivatedToken_;
 };
 
 }  // namespace OrvaneTouchpad

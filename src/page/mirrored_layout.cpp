@@ -31,6 +31,8 @@ void MainPage::ApplyMirroredLayout() {
     element->SetHorizontalAlignment(HorizontalAlignment::Right);
     element->SetMargin(margin);
   }
+  // The banner sits outside the layout root: it reads right to left on its own.
+  StatusBanner->SetFlowDirection(FlowDirection::RightToLeft);
   LayoutRoot->SetFlowDirection(FlowDirection::RightToLeft);
 }
 

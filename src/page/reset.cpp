@@ -18,8 +18,9 @@ int32_t CompareResult(const UserData& current, const UserData& defaults) {
 
 void MainPage::ResetBtnControl() {
   const int32_t result = CompareResult(TouchpadSettings.Current, TouchpadSettings.Defaults);
-  // Without decoded defaults a reset would send construction zeros.
-  if (!defaultsDecoded_ || !TouchpadSettings.Current.uBIOS_TP_Status) {
+  // Without decoded defaults a reset would send construction zeros; without
+  // the touchpad it would go nowhere.
+  if (!present_ || !defaultsDecoded_ || !TouchpadSettings.Current.uBIOS_TP_Status) {
     ResetDefaultsButton->SetIsEnabled(false);
   } else {
     ResetDefaultsButton->SetIsEnabled(result == -1);
@@ -27,6 +28,8 @@ void MainPage::ResetBtnControl() {
 }
 
 void MainPage::DefaultsDecoded() {
+  // Defaults of a touchpad that has gone since are read again when one comes.
+  if (!present_) return;
   defaultsDecoded_ = true;
   ResetBtnControl();
 }

@@ -14,15 +14,29 @@ void MainPage::EnablePageControls() {
 }
 
 void MainPage::ShowSettings() {
+  // An answer from a touchpad that has gone since is not shown.
+  if (!present_) return;
   const UserData& current = TouchpadSettings.Current;
+  // Every showing is like the first: the value changes below write nothing
+  // back, so an outside change is shown rather than undone.
+  TouchpadSettings.PageReady = false;
+  // Unlocked since the last answer: the captions come back.
+  if (biosLockShown_ && current.uBIOS_TP_Status) SetCaptionsOpacity(NormalOpacity);
   ShowTouchpadOnOff();
   ShowLevels();
   ShowSmartAreaSwitch(true);
   PlaceSmartAreaFromCurrent();
   TouchpadSettings.PageReady = true;
-  if (!current.uBIOS_TP_Status) LockForBios();
+  biosLockShown_ = !current.uBIOS_TP_Status;
+  if (biosLockShown_) LockForBios();
   // The button is right as soon as both answers are in, whichever came last.
   ResetBtnControl();
+  settingsShown_ = true;
+  causes_.biosLocked = biosLockShown_;
+  causes_.touchpadOff = !current.TPOnOff;
+  // The lock is why the touchpad refused the change.
+  if (biosLockShown_) causes_.writeFailure.reset();
+  UpdateBanner();
 }
 
 // The BIOS forbids edits: only the links and the device command stay usable.

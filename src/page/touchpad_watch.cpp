@@ -4,11 +4,11 @@
 #include "device/requests.h"
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
+#include "page/page_opacity.h"
 #include "platform/custom_device.h"
 
 namespace OrvaneTouchpad {
 
-using platform::DeviceWatcherStatus;
 using platform::DispatcherPriority;
 
 namespace {
@@ -34,34 +34,60 @@ void MainPage::StartTouchpadWatch() {
     page->GetDispatcher().RunAsync(DispatcherPriority::Low, [page, device] { page->OnTouchpadAdded(device); });
   });
   updatedToken_ = watcher_->Updated.Add(QueueOnPage<std::shared_ptr<platform::DeviceInformationUpdate>>(Self()));
-  removedToken_ = watcher_->Removed.Add(QueueOnPage<std::shared_ptr<platform::DeviceInformationUpdate>>(Self()));
+  removedToken_ = watcher_->Removed.Add(
+      [weak = std::weak_ptr<MainPage>(Self())](std::shared_ptr<platform::DeviceInformationUpdate> update) {
+        auto page = weak.lock();
+        if (!page) return;
+        page->GetDispatcher().RunAsync(DispatcherPriority::Low,
+                                       [page, update] { page->OnTouchpadRemoved(update->Id()); });
+      });
   enumerationCompletedToken_ = watcher_->EnumerationCompleted.Add(QueueOnPage<>(Self()));
   stoppedToken_ = watcher_->Stopped.Add(QueueOnPage<>(Self()));
   watcher_->Start();
 }
 
-void MainPage::StopTouchpadWatch() {
-  if (watcher_) {
-    // Stopped stays subscribed: the watcher reports its stop.
-    watcher_->Added.Remove(addedToken_);
-    watcher_->Updated.Remove(updatedToken_);
-    watcher_->Removed.Remove(removedToken_);
-    watcher_->EnumerationCompleted.Remove(enumerationCompletedToken_);
-    const DeviceWatcherStatus status = watcher_->Status();
-    if (status == DeviceWatcherStatus::Started || status == DeviceWatcherStatus::EnumerationCompleted) {
-      watcher_->Stop();
-    }
-  }
-  EnablePageControls();
-}
-
 void MainPage::OnTouchpadAdded(const std::shared_ptr<platform::DeviceInformation>& device) {
   const std::string& id = device->Id();
   if (id.find(TouchpadInterfaceClass) == std::string::npos) return;
-  StopTouchpadWatch();
+  // The same touchpad reported twice in a row starts one sequence.
+  if (present_ && id == TouchpadSettings.DeviceId) return;
+  present_ = true;
+  firstTicketOfTouchpad_ = nextTicket_ + 1;
+  EnablePageControls();
   TouchpadSettings.DeviceFound = true;
   TouchpadSettings.DeviceId = id;
+  BeginStartup();
+}
+
+// The touchpad in use went away: back to the look of a page without one, and
+// no edit is taken until it returns.
+void MainPage::OnTouchpadRemoved(const std::string& interfaceId) {
+  if (!present_ || interfaceId != TouchpadSettings.DeviceId) return;
+  present_ = false;
+  settingsShown_ = false;
+  biosLockShown_ = false;
+  // The touchpad that returns may be another one with other defaults.
+  defaultsDecoded_ = false;
+  TouchpadSettings.PageReady = false;
+  SetCaptionsOpacity(DimmedOpacity);
+  SetControlsEnabled(false);
+  // Requests to the touchpad that went no longer say anything about one.
+  unanswered_.clear();
+  overdue_.clear();
+  causes_ = {};
+  causes_.disconnected = true;
+  UpdateBanner();
+}
+
+void MainPage::BeginStartup() {
+  causes_ = {};
+  overdue_.clear();
+  UpdateBanner();
   StartStartupRequests(Self());
+}
+
+void MainPage::OnBannerActionClick() {
+  if (present_) BeginStartup();
 }
 
 }  // namespace OrvaneTouchpad

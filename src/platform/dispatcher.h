@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace platform {
@@ -13,6 +14,10 @@ class Dispatcher {
  public:
   virtual ~Dispatcher() = default;
   virtual void RunAsync(DispatcherPriority priority, std::function<void()> action) = 0;
+  // Runs `action` on the UI thread, at Normal priority, once `delay` has
+  // passed. Nothing cancels it: an action checks whether it is still wanted.
+  // Called on the UI thread.
+  virtual void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) = 0;
 };
 
 }  // namespace platform

@@ -38,4 +38,9 @@ class FailureException : public std::runtime_error {
 
 [[noreturn]] void ThrowFailure(int32_t code, const std::string& message = {});
 
+// What a failure code means, in words for the user (in the user's language
+// where the system translates them). Codes made from errno values read as
+// the system's own error text; others as their number.
+std::string FailureText(int32_t code);
+
 }  // namespace platform

@@ -45,8 +45,23 @@ class RecordingPage : public TouchpadPage {
     if (onResetBtnControl) onResetBtnControl();
   }
   void DefaultsDecoded() override { calls.push_back("DefaultsDecoded"); }
+  uint64_t RequestStarted(TouchpadCommand command) override {
+    started.push_back(command);
+    return started.size();
+  }
+  void RequestEnded(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure) override {
+    ended.push_back({ticket, command, failure, calls.size()});
+  }
 
+  struct Ended {
+    uint64_t ticket;
+    TouchpadCommand command;
+    std::optional<int32_t> failure;
+    size_t callsBefore;  // page updates that had run when the end was told
+  };
   std::vector<std::string> calls;
+  std::vector<TouchpadCommand> started;
+  std::vector<Ended> ended;
   std::vector<UserData> shownSettings;
   bool failApplyUIFunctions = false;
   std::function<void()> onResetBtnControl;
@@ -345,6 +360,53 @@ TEST_F(DeviceRequests, StartupGoesOnWhenTheSettingsOpenFails) {
   EXPECT_THAT(page->calls, testing::UnorderedElementsAre("ApplyUIFunctions", "DefaultsDecoded", "ResetBtnControl"));
   EXPECT_EQ(TouchpadSettings.Current, UserData{});
   EXPECT_EQ(TouchpadSettings.Defaults.Palm_Level, -1);
+}
+
+TEST_F(DeviceRequests, EveryStartedRequestTellsThePageHowItEnded) {
+  enum class Failing { None, Open, IOControl, Removed };
+  constexpr int32_t kEIO = platform::failure::FromErrno(5);
+  for (Failing failing : {Failing::None, Failing::Open, Failing::IOControl, Failing::Removed}) {
+    for (const auto& [name, request, command] : kRequests) {
+      const std::string label = std::string(name) + " / " + std::to_string(static_cast<int>(failing));
+      FillTouchpad();
+      page->calls.clear();
+      page->started.clear();
+      page->ended.clear();
+      touchpad->FailOpen(failing == Failing::Open ? std::optional(platform::failure::kAccessDenied) : std::nullopt);
+      touchpad->FailIOControl(failing == Failing::IOControl ? std::optional(kEIO) : std::nullopt);
+      if (failing == Failing::Removed) registry->Remove(kDeviceId);
+
+      request(page);
+      dispatcher.RunPending();
+
+      ASSERT_EQ(page->started.size(), 1u) << label;
+      EXPECT_EQ(static_cast<uint8_t>(page->started[0]), command) << label;
+      ASSERT_EQ(page->ended.size(), 1u) << label;
+      EXPECT_EQ(page->ended[0].ticket, 1u) << label;
+      EXPECT_EQ(static_cast<uint8_t>(page->ended[0].command), command) << label;
+      const std::optional<int32_t> expected = failing == Failing::None        ? std::nullopt
+                                              : failing == Failing::Open      ? std::optional(platform::failure::kAccessDenied)
+                                              : failing == Failing::IOControl ? std::optional(kEIO)
+                                                                              : std::optional(platform::failure::kDeviceNotFound);
+      EXPECT_EQ(page->ended[0].failure, expected) << label;
+      // Told last: the page update of an answer has run by then.
+      EXPECT_EQ(page->ended[0].callsBefore, page->calls.size()) << label;
+      registry->Add(kDeviceId, touchpad);
+    }
+  }
+}
+
+TEST_F(DeviceRequests, AnUnansweredRequestNeverEndsAndAnEmptyDeviceIdStartsNone) {
+  touchpad->HoldAnswers(true);
+  RequestReadSettings(page);
+  dispatcher.RunPending();
+  EXPECT_EQ(page->started.size(), 1u);
+  EXPECT_TRUE(page->ended.empty());
+
+  TouchpadSettings.DeviceId.clear();
+  RequestWriteSettings(page);
+  dispatcher.RunPending();
+  EXPECT_EQ(page->started.size(), 1u);
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ void AppSession::StartEmulator(std::optional<touchpad_emulator::WritableSettings
   emulator_->Start();
 }
 
-void AppSession::Run(const std::function<void(OrvaneTouchpad::MainPage&)>& body) {
+void AppSession::Run(const std::function<void(OrvaneTouchpad::MainPage&)>& body) { Launch(true, body); }
+
+void AppSession::RunFromStart(const std::function<void(OrvaneTouchpad::MainPage&)>& body) { Launch(false, body); }
+
+void AppSession::Launch(bool waitForSettings, const std::function<void(OrvaneTouchpad::MainPage&)>& body) {
   ::setenv("ORVANE_TOUCHPAD_DEVICE_DIR", emulator_->DeviceDir().c_str(), 1);
   static const bool installed = [] {
     orvane_desktop::InstallDesktopBackends({ORVANE_MARKUP_DIR, ORVANE_LOCALE_DIR});
@@ -55,11 +59,11 @@ void AppSession::Run(const std::function<void(OrvaneTouchpad::MainPage&)>& body)
   OrvaneTouchpad::MainPage::CurrentPage = nullptr;
 
   // Runs once the application has been launched into its loop.
-  auto* scenario = new std::function<void()>([&body] {
+  auto* scenario = new std::function<void()>([&body, waitForSettings] {
     using OrvaneTouchpad::MainPage;
-    const bool shown = gtk_test::PumpUntil([] {
-      return MainPage::CurrentPage && OrvaneTouchpad::TouchpadSettings.PageReady && MainPage::CurrentPage->LayoutRoot &&
-             IsOnScreen(*MainPage::CurrentPage->LayoutRoot);
+    const bool shown = gtk_test::PumpUntil([waitForSettings] {
+      return MainPage::CurrentPage && (OrvaneTouchpad::TouchpadSettings.PageReady || !waitForSettings) &&
+             MainPage::CurrentPage->LayoutRoot && IsOnScreen(*MainPage::CurrentPage->LayoutRoot);
     });
     EXPECT_TRUE(shown) << "the page never showed the touchpad's settings";
     if (shown) body(*MainPage::CurrentPage);

@@ -36,10 +36,15 @@ class AppSession {
   // once the page has shown the touchpad's settings, and waits by pumping the
   // main loop itself.
   void Run(const std::function<void(OrvaneTouchpad::MainPage&)>& body);
+  // The same, but `body` runs as soon as the page is on screen, whether or
+  // not it has found a touchpad and shown its settings.
+  void RunFromStart(const std::function<void(OrvaneTouchpad::MainPage&)>& body);
 
   linux_test::EmulatorProcess& Emulator() { return *emulator_; }
 
  private:
+  void Launch(bool waitForSettings, const std::function<void(OrvaneTouchpad::MainPage&)>& body);
+
   linux_test::TempFolder folder_;
   std::unique_ptr<linux_test::EmulatorProcess> emulator_;
 };

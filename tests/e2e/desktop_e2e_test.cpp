@@ -129,18 +129,4 @@ TEST_F(DesktopEndToEnd, ResetRestoresTheFactorySettings) {
   });
 }
 
-TEST_F(DesktopEndToEnd, AnUnpluggedTouchpadLeavesTheWindowResponsive) {
-  session.StartEmulator(kFactory);
-  session.Run([&](MainPage& page) {
-    ASSERT_EQ(session.Emulator().Control("unplug").rfind("ok", 0), 0u);
-    const auto knob = SliderKnob(*page.StvLevelSlider);
-    gtk_test::PointerDrag(knob, Offset(knob, 60, 0));
-    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.StvLevelSlider->Value() > 3; }));
-    auto& toggle = e2e::WidgetOf(*page.SmartAreaToggle);
-    gtk_test::PointerClick(gtk_test::ToScreen(toggle, toggle.get_width() / 2.0, toggle.get_height() / 2.0));
-    EXPECT_TRUE(gtk_test::PumpUntil([&] { return !page.SmartAreaToggle->IsOn(); }));
-    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kFactory);
-  });
-}
-
 }  // namespace

@@ -90,6 +90,10 @@ ScreenPoint ToScreen(Gtk::Widget& widget, double x, double y) {
 
 void PointerClick(ScreenPoint at) { Run({"xdotool", "mousemove", "--sync", Text(at.x), Text(at.y), "click", "1"}); }
 
+void FocusWindow(Gtk::Native& native) {
+  Run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(native.get_surface()->gobj()))});
+}
+
 void PointerMove(ScreenPoint to) { Run({"xdotool", "mousemove", "--sync", Text(to.x), Text(to.y)}); }
 
 void PointerDrag(ScreenPoint from, ScreenPoint to) {

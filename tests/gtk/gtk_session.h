@@ -38,6 +38,10 @@ void PointerClick(ScreenPoint at);
 void PointerDrag(ScreenPoint from, ScreenPoint to);
 void PointerMove(ScreenPoint to);
 
+// Gives the window the keyboard focus through the X server, as a window
+// manager does when the user switches windows.
+void FocusWindow(Gtk::Native& native);
+
 // Saves the whole screen as a PNG; returns the path.
 std::filesystem::path SaveScreenshot(const std::string& name);
 

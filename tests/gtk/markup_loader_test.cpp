@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/revealer.h>
 #include <gtkmm/window.h>
 
 #include <map>
@@ -10,9 +13,11 @@
 #include "platform/gtk/app_window.h"
 #include "platform/gtk/gtk_markup_loader.h"
 #include "platform/gtk/markup_location.h"
+#include "platform/gtk/status_banner_element.h"
 #include "platform/gtk/widget_element.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
+#include "platform/ui/status_banner.h"
 
 namespace {
 using namespace platform;
@@ -58,7 +63,7 @@ class MarkupLoaderTest : public ::testing::Test {
   gtk::GtkMarkupLoader loader{gtk_test::MarkupDir(), "orvane-touchpad"};
 };
 
-TEST_F(MarkupLoaderTest, AnnouncesTheSixteenElementsByIdWithTheirKinds) {
+TEST_F(MarkupLoaderTest, AnnouncesTheSixteenElementsAndTheBannerByIdWithTheirKinds) {
   auto page = Load();
   struct Expected {
     int32_t id;
@@ -86,6 +91,7 @@ TEST_F(MarkupLoaderTest, AnnouncesTheSixteenElementsByIdWithTheirKinds) {
       {14, "ResetDefaultsLabel", text},
       {15, "ResetDefaultsButton", button},
       {16, "SmartAreaRect", [](const ObjectPtr& o) { return As<ui::Rectangle>(o) != nullptr; }},
+      {20, "StatusBanner", [](const ObjectPtr& o) { return As<ui::StatusBanner>(o) != nullptr; }},
   };
   ASSERT_EQ(page->connected.size(), std::size(expected));
   for (const auto& e : expected) {
@@ -102,7 +108,12 @@ TEST_F(MarkupLoaderTest, NestsRectangleInCanvasInSurfaceAndMakesTheRootThePageCo
   auto& rect = WidgetOf(page->connected[16]);
   EXPECT_EQ(rect.get_parent(), &canvas);
   EXPECT_TRUE(canvas.is_ancestor(surface));
-  EXPECT_EQ(page->Content(), page->connected[1]);
+  // The banner sits above the layout, in the markup's own root around both.
+  auto& root = WidgetOf(page->Content());
+  EXPECT_EQ(root.get_parent(), nullptr);
+  EXPECT_EQ(WidgetOf(page->connected[1]).get_parent(), &root);
+  EXPECT_EQ(WidgetOf(page->connected[20]).get_parent(), &root);
+  EXPECT_EQ(root.get_first_child(), &WidgetOf(page->connected[20]));
 }
 
 TEST_F(MarkupLoaderTest, TheCanvasHasAFixedDeclaredSize) {
@@ -182,5 +193,53 @@ TEST_F(MarkupLoaderTest, ShowsThePageInTheWindowWithEveryElementInside) {
   }
   ASSERT_TRUE(gtk_test::WaitForPaint(*window));
   gtk_test::SaveScreenshot("markup-page");
+}
+}  // namespace
+
+namespace {
+// The banner as a user and a screen reader meet it: revealed with its text
+// as an alert's name, the one button only where it serves, hidden again.
+TEST_F(MarkupLoaderTest, TheBannerShowsItsTextAsAnAlertAndOffersRetryOnlyWhereItServes) {
+  auto page = Load();
+  auto banner = As<ui::StatusBanner>(page->connected[20]);
+  auto& revealer = dynamic_cast<Gtk::Revealer&>(WidgetOf(banner));
+  Gtk::Widget* strip = revealer.get_child();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(strip->gobj())), GTK_ACCESSIBLE_ROLE_ALERT);
+  EXPECT_FALSE(revealer.get_reveal_child());
+
+  int clicks = 0;
+  banner->ActionClick.Add([&] { ++clicks; });
+  struct Case {
+    ui::BannerMessage message;
+    std::string detail;
+    bool retry;
+  };
+  const Case cases[] = {{ui::BannerMessage::ReadFailed, "Input/output error", true},
+                        {ui::BannerMessage::NotAnswering, "", true},
+                        {ui::BannerMessage::Disconnected, "", false},
+                        {ui::BannerMessage::WriteFailed, "Permission denied", false}};
+  for (const auto& c : cases) {
+    banner->Show(c.message, c.detail);
+    EXPECT_TRUE(revealer.get_reveal_child());
+    auto* label = dynamic_cast<Gtk::Label*>(strip->get_first_child());
+    ASSERT_NE(label, nullptr);
+    const std::string text = label->get_text();
+    EXPECT_EQ(text.rfind(gtk::BannerMessageText(c.message), 0), 0u) << text;
+    if (!c.detail.empty()) {
+      EXPECT_NE(text.find(c.detail), std::string::npos) << text;
+    }
+    char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(strip->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                                        text.c_str());
+    EXPECT_EQ(mismatch, nullptr) << (mismatch ? mismatch : "");
+    g_free(mismatch);
+    auto* button = dynamic_cast<Gtk::Button*>(label->get_next_sibling());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->get_visible(), c.retry) << text;
+    if (c.retry) g_signal_emit_by_name(button->gobj(), "clicked");
+  }
+  EXPECT_EQ(clicks, 2);
+  banner->Hide();
+  EXPECT_FALSE(revealer.get_reveal_child());
 }
 }  // namespace

@@ -121,13 +121,16 @@ TEST_F(ShowSettings, AFailedReadLeavesThePageFoundButNotReady) {
   EXPECT_EQ(TouchpadSettings.Current.Palm_Level, 0);
 }
 
-TEST_F(ShowSettings, ALaterShowingWithThePageReadySendsEachChangedControl) {
+TEST_F(ShowSettings, ALaterShowingSendsNothingBackAndLeavesThePageReady) {
   ConstructAndShow();
   TouchpadSettings.Current.Palm_Level = 3;  // as a second answer would bring
   TouchpadSettings.Current.SmartArea_Enable = false;
   page->ShowSettings();
   Pump();
-  EXPECT_EQ(Writes().size(), 2u);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 4);
+  EXPECT_FALSE(page->SmartAreaToggle->IsOn());
+  EXPECT_TRUE(TouchpadSettings.PageReady);
 }
 
 }  // namespace

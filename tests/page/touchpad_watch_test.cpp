@@ -13,18 +13,16 @@ class TouchpadWatch : public PageFixture {
   void SetUp() override { Construct(); }
 };
 
-TEST_F(TouchpadWatch, FindingTheTouchpadStopsTheWatchEnablesThePageAndStartsTheRequests) {
+TEST_F(TouchpadWatch, FindingTheTouchpadKeepsTheWatchEnablesThePageAndStartsTheRequests) {
   watcher->ReportAdded(kTouchpadId);
   EXPECT_FALSE(TouchpadSettings.DeviceFound);  // nothing happens off the UI thread
   ASSERT_TRUE(ui.dispatcher->RunOne());
   EXPECT_TRUE(TouchpadSettings.DeviceFound);
   EXPECT_EQ(TouchpadSettings.DeviceId, kTouchpadId);
-  EXPECT_EQ(watcher->StopCount(), 1);
-  EXPECT_TRUE(watcher->Added.Empty());
-  EXPECT_TRUE(watcher->Updated.Empty());
-  EXPECT_TRUE(watcher->Removed.Empty());
-  EXPECT_TRUE(watcher->EnumerationCompleted.Empty());
-  EXPECT_FALSE(watcher->Stopped.Empty());
+  // Still watching, so the touchpad may go and come back.
+  EXPECT_EQ(watcher->StopCount(), 0);
+  EXPECT_FALSE(watcher->Added.Empty());
+  EXPECT_FALSE(watcher->Removed.Empty());
   EXPECT_THAT(ui.journal->ElementsSet(Property::Opacity, "1"),
               ::testing::ElementsAre("HeaderText", "StvLevelLabel", "PalmRejectionLabel", "LinksHeaderText",
                                      "SmartAreaLabel", "SmartAreaCanvas", "ResetDefaultsLabel"));
@@ -71,40 +69,21 @@ TEST_F(TouchpadWatch, UpdatesRemovalsAndTheEndOfEnumerationChangeNothing) {
   const UserData shown = TouchpadSettings.Current;
   ui.journal->Clear();
   ClearRequests();
-  watcher->ReportRemoved(kTouchpadId);  // no longer subscribed
-  EXPECT_EQ(Pump(), 0u);
+  watcher->ReportUpdated(kTouchpadId);
+  watcher->ReportRemoved("\\\\?\\HID#VEN_ORV&DEV_0009#{0535cf14-aba0-45a4-8317-e9176e7a4f70}");  // not the one in use
+  EXPECT_EQ(Pump(), 2u);
   EXPECT_TRUE(ui.journal->Changes().empty());
   EXPECT_EQ(TouchpadSettings.Current, shown);
   EXPECT_EQ(TouchpadSettings.DeviceId, kTouchpadId);
-}
-
-TEST_F(TouchpadWatch, TheWatcherIsStoppedOnlyFromARunningState) {
-  struct Case {
-    DeviceWatcherStatus status;
-    int stops;
-  };
-  const Case cases[] = {{DeviceWatcherStatus::Started, 1},
-                        {DeviceWatcherStatus::EnumerationCompleted, 1},
-                        {DeviceWatcherStatus::Created, 0},
-                        {DeviceWatcherStatus::Stopped, 0},
-                        {DeviceWatcherStatus::Aborted, 0}};
-  for (auto [status, stops] : cases) {
-    Construct();
-    watcher->SetStatus(status);
-    FindTouchpad();
-    EXPECT_EQ(watcher->StopCount(), stops) << static_cast<int>(status);
-    EXPECT_TRUE(watcher->Added.Empty());
-    EXPECT_TRUE(TouchpadSettings.DeviceFound);
-  }
+  EXPECT_TRUE(TouchpadSettings.PageReady);
 }
 
 TEST_F(TouchpadWatch, TheStopReportQueuesAnEmptyAction) {
-  watcher->ReportEnumerationCompleted();
-  Pump();
-  watcher->ReportAdded(kTouchpadId);
-  ASSERT_TRUE(ui.dispatcher->RunOne());  // finds the touchpad, stops the watcher
-  EXPECT_EQ(watcher->Status(), DeviceWatcherStatus::Stopped);
-  EXPECT_EQ(watcher->StopCount(), 1);
+  FindTouchpad();
+  ui.journal->Clear();
+  watcher->Stop();
+  EXPECT_EQ(Pump(), 1u);
+  EXPECT_TRUE(ui.journal->Changes().empty());
 }
 
 TEST_F(TouchpadWatch, TwoQueuedReportsRunTheStartUpTwiceAndTheLaterIdentifierStays) {
@@ -115,7 +94,6 @@ TEST_F(TouchpadWatch, TwoQueuedReportsRunTheStartUpTwiceAndTheLaterIdentifierSta
   Pump();
   EXPECT_EQ(TouchpadSettings.DeviceId, second);
   EXPECT_TRUE(TouchpadSettings.DeviceFound);
-  EXPECT_EQ(watcher->StopCount(), 1);
   EXPECT_EQ(Commands().size(), 6u);
   std::vector<std::string> opened;
   for (const auto& open : registry->OpenRequests()) opened.push_back(open.deviceId);

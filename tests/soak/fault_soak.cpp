@@ -31,6 +31,7 @@
 #include "platform/device_watcher.h"
 #include "platform/failure.h"
 #include "platform/glib/glib_dispatcher.h"
+#include "platform/headless/ui/elements.h"
 #include "platform/headless/ui/pointer_input.h"
 #include "platform/headless/ui/user_input.h"
 #include "platform/linux/socket_backends.h"
@@ -97,6 +98,7 @@ class Soak {
   void PointerDrag(std::mt19937_64& random);
   void CheckStateFile();
   void CheckLastEdit(std::mt19937_64& random);
+  bool WaitUntilEditable();
   // Runs `action` on the UI thread and waits for it; false when it did not
   // run in time (a violation).
   bool OnUi(const std::function<void()>& action);
@@ -344,9 +346,37 @@ void Soak::CheckStateFile() {
   stateSeen_ = stateSeen_ || state.present;
 }
 
+// After the faults the page may say a read failed or went unanswered; a user
+// then presses the banner's Retry, once a second at most, until the page
+// shows the settings again.
+bool Soak::WaitUntilEditable() {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  auto lastRetry = std::chrono::steady_clock::time_point{};
+  for (;;) {
+    bool ready = false;
+    bool retried = false;
+    const bool mayRetry = std::chrono::steady_clock::now() - lastRetry >= 1s;
+    if (!OnUi([&] {
+          ready = TouchpadSettings.PageReady;
+          auto& banner = dynamic_cast<platform::headless::HeadlessStatusBanner&>(*page_->StatusBanner);
+          if (!ready && mayRetry) retried = banner.UserClickAction();
+        })) {
+      return false;
+    }
+    if (ready) return true;
+    if (retried) {
+      Step("retry from the banner");
+      lastRetry = std::chrono::steady_clock::now();
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 // One more slider move; the touchpad must end up holding exactly what the
 // page holds, on disk and in the emulator's answer.
 void Soak::CheckLastEdit(std::mt19937_64& random) {
+  if (!WaitUntilEditable()) return Violation("the page did not show the touchpad's settings again within 5 s");
   std::uniform_int_distribution<int> sliderValue(1, 9);
   int value = sliderValue(random);
   bool taken = false;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/dispatcher.h"
@@ -25,6 +26,10 @@ class TimedDispatcher : public platform::Dispatcher {
  public:
   explicit TimedDispatcher(std::shared_ptr<platform::Dispatcher> inner) : inner_(std::move(inner)) {}
   void RunAsync(platform::DispatcherPriority priority, std::function<void()> action) override;
+  // Not timed: a delayed action waits on purpose.
+  void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) override {
+    inner_->RunAfter(delay, std::move(action));
+  }
   StallFigures Figures(double limitMs) const;
   // The longest wait or run since the last call, so a stall can be pinned on
   // what was going on at the time.

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -36,6 +38,13 @@ void GLibDispatcher::RunAsync(DispatcherPriority priority, std::function<void()>
   HandOff(queued.get());
   g_idle_add_full(priority == DispatcherPriority::Low ? G_PRIORITY_LOW : G_PRIORITY_DEFAULT, RunQueued,
                   queued.release(), DeleteQueued);
+}
+
+void GLibDispatcher::RunAfter(std::chrono::milliseconds delay, std::function<void()> action) {
+  auto queued = std::make_unique<QueuedAction>(QueuedAction{std::move(action), onUncaught_});
+  HandOff(queued.get());
+  g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(std::max<int64_t>(delay.count(), 0)), RunQueued,
+                     queued.release(), DeleteQueued);
 }
 
 }  // namespace platform::glib

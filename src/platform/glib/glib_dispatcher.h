@@ -17,6 +17,8 @@ class GLibDispatcher : public Dispatcher {
  public:
   explicit GLibDispatcher(std::function<void(std::exception_ptr)> onUncaught);
   void RunAsync(DispatcherPriority priority, std::function<void()> action) override;
+  // A GLib timeout at the default priority.
+  void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) override;
 
  private:
   // Shared with queued actions, which may outlive the dispatcher.

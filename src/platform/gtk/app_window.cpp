@@ -16,9 +16,12 @@ void WindowCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
 }
 
 AppWindow::AppWindow(Gtk::Window& window, std::shared_ptr<Dispatcher> dispatcher)
-    : window_(window), dispatcher_(std::move(dispatcher)), cursor_(std::make_shared<WindowCursor>(window)) {}
+    : window_(window), dispatcher_(std::move(dispatcher)), cursor_(std::make_shared<WindowCursor>(window)) {
+  activeChanged_ = window_.property_is_active().signal_changed().connect([this] { OnActiveChanged(); });
+}
 
 AppWindow::~AppWindow() {
+  activeChanged_.disconnect();
   if (frame_) frame_->Navigated.Remove(navigated_);
 }
 
@@ -46,5 +49,16 @@ void AppWindow::Show(const ObjectPtr& content) {
 }
 
 void AppWindow::Activate() { window_.present(); }
+
+// Only a return counts: the first activation comes with the window itself.
+void AppWindow::OnActiveChanged() {
+  if (!window_.is_active()) {
+    lostFocus_ = true;
+    return;
+  }
+  if (!lostFocus_) return;
+  lostFocus_ = false;
+  Reactivated.Raise();
+}
 
 }  // namespace platform::gtk

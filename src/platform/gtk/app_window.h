@@ -38,6 +38,7 @@ class AppWindow : public ui::Window {
 
  private:
   void Show(const ObjectPtr& content);
+  void OnActiveChanged();
 
   Gtk::Window& window_;
   std::shared_ptr<Dispatcher> dispatcher_;
@@ -45,6 +46,8 @@ class AppWindow : public ui::Window {
   ObjectPtr content_;
   std::shared_ptr<ui::Frame> frame_;
   EventToken navigated_;
+  sigc::connection activeChanged_;
+  bool lostFocus_ = false;
 };
 
 }  // namespace platform::gtk

@@ -11,7 +11,8 @@ namespace platform::gtk {
 
 // The element for the markup object of this name, chosen by its widget's
 // kind: scale → slider, switch → toggle switch, button, label → text block,
-// the pad's canvas and rectangle, any other widget → panel. Fails with
+// the pad's canvas and rectangle, a revealer → the status banner (with its
+// label "<name>Text" and button "<name>Action"), any other widget → panel. Fails with
 // kOutOfBounds when the markup has no such object and kInvalidCast when it is
 // no widget.
 std::shared_ptr<ui::UIElement> WrapMarkupObject(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& name);

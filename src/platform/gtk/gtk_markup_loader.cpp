@@ -11,6 +11,7 @@
 #include "platform/gtk/markup_location.h"
 #include "platform/gtk/smart_area_canvas_widget.h"
 #include "platform/gtk/smart_area_rect_widget.h"
+#include "platform/gtk/surface_elements.h"
 #include "platform/gtk/widget_element.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
@@ -43,8 +44,18 @@ std::vector<std::string> ConnectionItems(const Glib::RefPtr<Gtk::Builder>& build
   return items;
 }
 
-bool IsRoot(const ui::UIElement& element) {
-  return dynamic_cast<const WidgetHolder&>(element).GetWidget().get_parent() == nullptr;
+// The top of the connected elements' widget tree: a connected element when
+// one is the root, else the markup's own container around them (the page
+// that holds the status banner above its layout).
+std::shared_ptr<ui::UIElement> PageRoot(
+    const std::vector<std::pair<int32_t, std::shared_ptr<ui::UIElement>>>& elements) {
+  for (const auto& [id, element] : elements) {
+    if (dynamic_cast<const WidgetHolder&>(*element).GetWidget().get_parent() == nullptr) return element;
+  }
+  if (elements.empty()) return nullptr;
+  Gtk::Widget* top = &dynamic_cast<const WidgetHolder&>(*elements.front().second).GetWidget();
+  while (top->get_parent()) top = top->get_parent();
+  return std::make_shared<PanelElement>(*top);
 }
 }  // namespace
 
@@ -65,14 +76,7 @@ void GtkMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri& u
   for (auto& [id, elementName] : ParseConnections(ConnectionItems(builder))) {
     elements.emplace_back(id, WrapMarkupObject(builder, elementName));
   }
-  if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) {
-    for (auto& [id, element] : elements) {
-      if (IsRoot(*element)) {
-        page->SetContent(element);
-        break;
-      }
-    }
-  }
+  if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(PageRoot(elements));
   for (auto& [id, element] : elements) connector->Connect(id, element);
 }
 

@@ -12,6 +12,28 @@ void ManualDispatcher::RunAsync(DispatcherPriority priority, std::function<void(
   queued_.notify_all();
 }
 
+void ManualDispatcher::RunAfter(std::chrono::milliseconds delay, std::function<void()> action) {
+  std::scoped_lock lock(mutex_);
+  delayed_.emplace(now_ + delay, std::move(action));
+}
+
+void ManualDispatcher::AdvanceTime(std::chrono::milliseconds step) {
+  {
+    std::scoped_lock lock(mutex_);
+    now_ += step;
+    while (!delayed_.empty() && delayed_.begin()->first <= now_) {
+      normal_.push_back(std::move(delayed_.begin()->second));
+      delayed_.erase(delayed_.begin());
+    }
+  }
+  queued_.notify_all();
+}
+
+size_t ManualDispatcher::DelayedCount() const {
+  std::scoped_lock lock(mutex_);
+  return delayed_.size();
+}
+
 std::function<void()> ManualDispatcher::TakeNext() {
   std::scoped_lock lock(mutex_);
   auto& queue = normal_.empty() ? low_ : normal_;
@@ -52,10 +74,12 @@ size_t ManualDispatcher::QueuedCount() const {
 void ManualDispatcher::DiscardPending() {
   std::deque<std::function<void()>> normal;
   std::deque<std::function<void()>> low;
+  std::multimap<std::chrono::milliseconds, std::function<void()>> delayed;
   {
     std::scoped_lock lock(mutex_);
     normal.swap(normal_);
     low.swap(low_);
+    delayed.swap(delayed_);
   }
   // Destroyed outside the lock: an action's captures may queue on destruction.
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include "platform/dispatcher.h"
@@ -15,6 +16,12 @@ namespace platform::headless {
 class ManualDispatcher : public Dispatcher {
  public:
   void RunAsync(DispatcherPriority priority, std::function<void()> action) override;
+  // Waits for AdvanceTime: time stands still until the test moves it.
+  void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) override;
+  // Moves the clock on; delayed actions now due join the Normal queue in the
+  // order they fall due. Runs nothing itself.
+  void AdvanceTime(std::chrono::milliseconds step);
+  size_t DelayedCount() const;
 
   // Runs the first queued action, if any. Returns whether one ran.
   bool RunOne();
@@ -36,6 +43,9 @@ class ManualDispatcher : public Dispatcher {
   std::condition_variable queued_;
   std::deque<std::function<void()>> normal_;
   std::deque<std::function<void()>> low_;
+  std::chrono::milliseconds now_{0};
+  // By due time; equal times keep the order they were asked for.
+  std::multimap<std::chrono::milliseconds, std::function<void()>> delayed_;
 };
 
 }  // namespace platform::headless

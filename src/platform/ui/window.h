@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/dispatcher.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ui/core_window.h"
 
@@ -22,6 +23,10 @@ class Window : public Object {
   virtual std::shared_ptr<CoreWindow> GetCoreWindow() const = 0;
   // The UI thread's dispatcher.
   virtual std::shared_ptr<Dispatcher> GetDispatcher() const = 0;
+
+  // Raised on the UI thread when the window becomes the active window again
+  // after another window had the focus; never for its first activation.
+  Event<> Reactivated;
 };
 
 void SetCurrentWindow(std::shared_ptr<Window> window);

@@ -87,6 +87,24 @@ void InMemoryTouchpad::FailIOControl(std::optional<int32_t> code) {
   ioControlFailure_ = code;
 }
 
+void InMemoryTouchpad::FailCommand(uint8_t command, std::optional<int32_t> code) {
+  std::scoped_lock lock(mutex_);
+  if (code) {
+    commandFailures_[command] = *code;
+  } else {
+    commandFailures_.erase(command);
+  }
+}
+
+void InMemoryTouchpad::HoldCommand(uint8_t command, bool hold) {
+  std::scoped_lock lock(mutex_);
+  if (hold) {
+    heldCommands_.insert(command);
+  } else {
+    heldCommands_.erase(command);
+  }
+}
+
 void InMemoryTouchpad::HoldAnswers(bool hold) {
   std::scoped_lock lock(mutex_);
   hold_ = hold;
@@ -171,10 +189,12 @@ AsyncOperation<uint32_t> InMemoryTouchpad::Receive(const IOControlCode& code, co
     if (record_) requests_.push_back({code.ControlCode(), {sent.begin(), sent.end()}, input == output});
     if (code.ControlCode() != kControlCode || sent.size() < 2 || sent[0] != 0x07) {
       pending.failure = failure::kInvalidArgument;
+    } else if (auto rule = commandFailures_.find(pending.command); rule != commandFailures_.end()) {
+      pending.failure = rule->second;
     } else {
       pending.failure = ioControlFailure_;
     }
-    if (hold_) {
+    if (hold_ || heldCommands_.contains(pending.command)) {
       held_.push_back(std::move(pending));
       return operation;
     }

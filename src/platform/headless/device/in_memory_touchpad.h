@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/async_operation.h"
@@ -81,8 +82,12 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
   // Requests are still recorded; their answers fail with `code`.
   void FailIOControl(std::optional<int32_t> code = failure::kGeneric);
 
+  // Only answers to `command` fail; nullopt takes the rule away.
+  void FailCommand(uint8_t command, std::optional<int32_t> code = failure::kGeneric);
   // While holding, answers wait until released, in the order they came.
   void HoldAnswers(bool hold);
+  // Holds only the answers to `command`, as a driver that hangs on one command.
+  void HoldCommand(uint8_t command, bool hold);
   size_t HeldAnswerCount() const;
   bool ReleaseNextAnswer();
   bool ReleaseAnswer(uint8_t command);  // the oldest held answer to `command`
@@ -120,6 +125,8 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
   std::map<size_t, int32_t> numberedOpenFailures_;
   std::optional<int32_t> ioControlFailure_;
   bool hold_ = false;
+  std::map<uint8_t, int32_t> commandFailures_;
+  std::set<uint8_t> heldCommands_;
   bool record_ = true;
   size_t openCount_ = 0;
   std::vector<Request> requests_;

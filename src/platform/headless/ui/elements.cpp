@@ -52,4 +52,21 @@ bool HeadlessButton::UserClick() {
   return true;
 }
 
+void HeadlessStatusBanner::Show(ui::BannerMessage message, const std::string& detail) {
+  message_ = message;
+  detail_ = detail;
+  shown_.push_back(message);
+}
+
+void HeadlessStatusBanner::Hide() {
+  message_.reset();
+  detail_.clear();
+}
+
+bool HeadlessStatusBanner::UserClickAction() {
+  if (!message_ || !ui::OffersRetry(*message_)) return false;
+  ActionClick.Raise();
+  return true;
+}
+
 }  // namespace platform::headless

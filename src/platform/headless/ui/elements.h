@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/headless/ui/journal.h"
 #include "platform/ui/elements.h"
+#include "platform/ui/status_banner.h"
 
 namespace platform::headless {
 
@@ -127,6 +130,27 @@ class HeadlessButton : public HeadlessControl<ui::Button> {
  public:
   using HeadlessControl::HeadlessControl;
   bool UserClick();
+};
+
+// Keeps what it shows for tests to read; showing is not in the journal, which
+// holds what code did to the sixteen elements of the design.
+class HeadlessStatusBanner : public HeadlessElement<ui::StatusBanner> {
+ public:
+  using HeadlessElement::HeadlessElement;
+  void Show(ui::BannerMessage message, const std::string& detail) override;
+  void Hide() override;
+  // What the banner shows now; nullopt while hidden.
+  std::optional<ui::BannerMessage> Message() const { return message_; }
+  const std::string& Detail() const { return detail_; }
+  // Every message shown, oldest first.
+  const std::vector<ui::BannerMessage>& Shown() const { return shown_; }
+  // The user presses the banner's button; false when it shows none.
+  bool UserClickAction();
+
+ private:
+  std::optional<ui::BannerMessage> message_;
+  std::string detail_;
+  std::vector<ui::BannerMessage> shown_;
 };
 
 using HeadlessTextBlock = HeadlessElement<ui::TextBlock>;

@@ -66,6 +66,10 @@ void MainPageMarkup::LoadComponent(const ObjectPtr& component, const ui::Uri& ur
     page->SetContent(std::dynamic_pointer_cast<ui::UIElement>(elements.front()));
   }
   for (size_t i = 0; i < elements.size(); ++i) connector->Connect(static_cast<int32_t>(i + 1), elements[i]);
+  // The status banner: a strip above everything, connected after the sixteen.
+  auto banner = Make<HeadlessStatusBanner>("StatusBanner", journal_, {{0, 0}, 600, 40});
+  elements_["StatusBanner"] = banner;
+  connector->Connect(kStatusBannerId, banner);
 }
 
 }  // namespace platform::headless

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,11 +11,12 @@
 namespace platform::headless {
 
 // The settings page's markup without a screen: sixteen elements announced to
-// Connect by connection id 1 to 16. The canvas is 400 x 200 and the sliders
+// Connect by connection id 1 to 16, then the status banner by its own id. The canvas is 400 x 200 and the sliders
 // run from 0 to 10 and start at 0. Other URIs fail with kOutOfBounds.
 class MainPageMarkup : public ui::MarkupLoader {
  public:
   static constexpr const char* kUri = "ms-appx:///MainPage.xaml";
+  static constexpr int32_t kStatusBannerId = 20;
 
   explicit MainPageMarkup(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
 

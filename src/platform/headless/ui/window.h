@@ -31,6 +31,8 @@ class HeadlessWindow : public ui::Window {
   std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
 
   int ActivationCount() const { return activations_; }
+  // The user comes back to the window from another one.
+  void ReportReactivated() { Reactivated.Raise(); }
   const std::shared_ptr<HeadlessCoreWindow>& Core() const { return coreWindow_; }
 
  private:

@@ -1,0 +1,93 @@
+#include "platform/gtk/status_banner_element.h"
+
+#include <glib/gi18n.h>
+
+#include <array>
+#include <utility>
+
+namespace platform::gtk {
+namespace {
+using ui::BannerMessage;
+
+// Info bar conventions: one style class per kind of message.
+const char* StyleClass(BannerMessage message) {
+  switch (message) {
+    case BannerMessage::LookingForTouchpad:
+    case BannerMessage::CommandSent:
+      return "info";
+    case BannerMessage::ReadFailed:
+    case BannerMessage::WriteFailed:
+    case BannerMessage::CommandFailed:
+      return "error";
+    default:
+      return "warning";
+  }
+}
+
+constexpr std::array<const char*, 3> kStyleClasses = {"info", "warning", "error"};
+}  // namespace
+
+const char* BannerMessageText(BannerMessage message) {
+  switch (message) {
+    case BannerMessage::LookingForTouchpad:
+      return N_("Looking for the touchpad…");
+    case BannerMessage::NoTouchpad:
+      return N_("No touchpad is connected. Check that the touchpad is enabled in the firmware setup and that its "
+                "driver is installed and running.");
+    case BannerMessage::Disconnected:
+      return N_("The touchpad was disconnected. This page comes back when the touchpad returns.");
+    case BannerMessage::ReadFailed:
+      return N_("The touchpad's settings could not be read.");
+    case BannerMessage::WriteFailed:
+      return N_("The touchpad did not take the change. The page shows what the touchpad holds.");
+    case BannerMessage::CommandFailed:
+      return N_("The touchpad did not take the device command.");
+    case BannerMessage::NotAnswering:
+      return N_("The touchpad is not answering.");
+    case BannerMessage::BiosLocked:
+      return N_("The touchpad's settings are locked in the firmware setup (BIOS). Unlock them there to change them "
+                "here.");
+    case BannerMessage::TouchpadOff:
+      return N_("The touchpad is switched off. Reset switches it on, and so may the touchpad's own on/off key.");
+    case BannerMessage::NoSettingsProgram:
+      return N_("No program for the system's touchpad settings was found.");
+    case BannerMessage::CommandSent:
+      return N_("The touchpad took the device command.");
+  }
+  return "";
+}
+
+StatusBannerElement::StatusBannerElement(Gtk::Revealer& revealer, Gtk::Label& text, Gtk::Button& action,
+                                         std::string translationDomain)
+    : WidgetElement(revealer), revealer_(revealer), text_(text), action_(action), domain_(std::move(translationDomain)) {
+  clicked_ = action_.signal_clicked().connect([this] { ActionClick.Raise(); });
+}
+
+StatusBannerElement::~StatusBannerElement() { clicked_.disconnect(); }
+
+void StatusBannerElement::Show(BannerMessage message, const std::string& detail) {
+  std::string text = g_dgettext(domain_.c_str(), BannerMessageText(message));
+  if (!detail.empty()) {
+    gchar* line = g_strdup_printf(g_dgettext(domain_.c_str(), N_("Error: %s")), detail.c_str());
+    text += "\n";
+    text += line;
+    g_free(line);
+  }
+  text_.set_text(text);
+  Gtk::Widget* strip = revealer_.get_child();
+  for (const char* style : kStyleClasses) strip->remove_css_class(style);
+  strip->add_css_class(StyleClass(message));
+  // The strip's accessible name is what it says, announced by its alert role.
+  gtk_accessible_update_property(GTK_ACCESSIBLE(strip->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
+  action_.set_visible(ui::OffersRetry(message));
+  revealer_.set_reveal_child(true);
+  shown_ = message;
+}
+
+void StatusBannerElement::Hide() {
+  revealer_.set_reveal_child(false);
+  action_.set_visible(false);
+  shown_.reset();
+}
+
+}  // namespace platform::gtk

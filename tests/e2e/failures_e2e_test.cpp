@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <gtkmm/range.h>
+#include <gtkmm/window.h>
+
+#include <optional>
+
+#include "app_session.h"
+#include "device/touchpad_settings.h"
+#include "gtk_session.h"
+#include "platform/gtk/status_banner_element.h"
+
+namespace {
+using OrvaneTouchpad::MainPage;
+using OrvaneTouchpad::TouchpadSettings;
+using platform::ui::BannerMessage;
+using touchpad_emulator::WritableSettings;
+
+// Stored settings: TPOnOff, Palm_Level, STV_Level, SmartArea_Enable, Up, Down, Left, Right.
+constexpr WritableSettings kStored = {1, 2, 4, 1, 1500, 1500, 1500, 1500};
+
+platform::gtk::StatusBannerElement& BannerOf(MainPage& page) {
+  return dynamic_cast<platform::gtk::StatusBannerElement&>(*page.StatusBanner);
+}
+
+bool BannerSays(MainPage& page, std::optional<BannerMessage> message) {
+  return gtk_test::PumpUntil([&] { return BannerOf(page).Shown() == message; });
+}
+
+gtk_test::ScreenPoint SliderKnob(const platform::ui::Slider& slider) {
+  auto& range = dynamic_cast<Gtk::Range&>(e2e::WidgetOf(slider));
+  int start = 0, end = 0;
+  range.get_slider_range(start, end);
+  const auto trough = range.get_range_rect();
+  return gtk_test::ToScreen(range, (start + end) / 2.0, trough.get_y() + trough.get_height() / 2.0);
+}
+
+gtk_test::ScreenPoint CentreOf(Gtk::Widget& widget) {
+  return gtk_test::ToScreen(widget, widget.get_width() / 2.0, widget.get_height() / 2.0);
+}
+
+void DragRight(const platform::ui::Slider& slider, int pixels) {
+  const auto knob = SliderKnob(slider);
+  gtk_test::PointerDrag(knob, {knob.x + pixels, knob.y});
+}
+
+bool ShowsStored(MainPage& page, const WritableSettings& stored) {
+  return gtk_test::PumpUntil([&] {
+    return TouchpadSettings.PageReady && page.PalmRejectionSlider->Value() == stored[1] + 1 &&
+           page.StvLevelSlider->Value() == stored[2] + 1;
+  });
+}
+
+// Another window takes the focus and gives it back, as a user switching
+// windows does.
+void SwitchAwayAndBack(MainPage& page) {
+  auto* window = dynamic_cast<Gtk::Window*>(e2e::WidgetOf(*page.LayoutRoot).get_root());
+  ASSERT_NE(window, nullptr);
+  Gtk::Window other;
+  other.set_default_size(100, 100);
+  other.present();
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.get_mapped(); }));
+  gtk_test::FocusWindow(other);
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.is_active() && !window->is_active(); }));
+  gtk_test::FocusWindow(*window);
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return window->is_active(); }));
+}
+
+class FailuresEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { gtk_test::StartGtk(); }
+  e2e::AppSession session;
+};
+
+TEST_F(FailuresEndToEnd, AFailedWriteIsShownAndTheSliderReturnsToTheStoredValue) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    ASSERT_EQ(session.Emulator().Control("fail set EIO").rfind("ok", 0), 0u);
+    DragRight(*page.PalmRejectionSlider, 80);
+    EXPECT_TRUE(BannerSays(page, BannerMessage::WriteFailed));
+    EXPECT_TRUE(ShowsStored(page, kStored));
+    ASSERT_TRUE(gtk_test::WaitForPaint(e2e::WidgetOf(*page.LayoutRoot)));
+    gtk_test::SaveScreenshot("e2e-banner-write-failed");
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, AnUnpluggedTouchpadGreysThePageAndItsReturnBringsBackTheStoredValues) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    ASSERT_EQ(session.Emulator().Control("unplug").rfind("ok", 0), 0u);
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return !page.PalmRejectionSlider->IsEnabled(); },
+                                    std::chrono::seconds(1)));
+    EXPECT_FALSE(TouchpadSettings.PageReady);
+    EXPECT_EQ(page.HeaderText->Opacity(), 0.4);
+    EXPECT_TRUE(BannerSays(page, BannerMessage::Disconnected));
+    DragRight(*page.StvLevelSlider, 60);  // a greyed slider takes nothing
+
+    ASSERT_EQ(session.Emulator().Control("replug").rfind("ok", 0), 0u);
+    EXPECT_TRUE(ShowsStored(page, kStored));
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+    EXPECT_TRUE(page.PalmRejectionSlider->IsEnabled());
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, ABiosLockAndUnlockWhileOpenAreShown) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    ASSERT_EQ(session.Emulator().Control("bios lock").rfind("ok", 0), 0u);
+    DragRight(*page.PalmRejectionSlider, 80);  // refused: the page learns of the lock
+    EXPECT_TRUE(BannerSays(page, BannerMessage::BiosLocked));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return !page.PalmRejectionSlider->IsEnabled(); }));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->Value() == kStored[1] + 1; }));
+    EXPECT_FALSE(TouchpadSettings.PageReady);
+
+    ASSERT_EQ(session.Emulator().Control("bios unlock").rfind("ok", 0), 0u);
+    SwitchAwayAndBack(page);
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
+    EXPECT_TRUE(TouchpadSettings.PageReady);
+    EXPECT_EQ(page.HeaderText->Opacity(), 1.0);
+  });
+}
+
+TEST_F(FailuresEndToEnd, AHungReadIsShownAndRetryAfterItClearsShowsTheSettings) {
+  session.StartEmulator(kStored);
+  ASSERT_EQ(session.Emulator().Control("hang get").rfind("ok", 0), 0u);
+  session.RunFromStart([&](MainPage& page) {
+    EXPECT_TRUE(BannerSays(page, BannerMessage::NotAnswering));
+    EXPECT_FALSE(TouchpadSettings.PageReady);
+    ASSERT_EQ(session.Emulator().Control("clear").rfind("ok", 0), 0u);
+    auto& retry = BannerOf(page).ActionButton();
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return retry.get_mapped() && retry.get_width() > 0; }));
+    gtk_test::PointerClick(CentreOf(retry));
+    EXPECT_TRUE(ShowsStored(page, kStored));
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+  });
+}
+
+TEST_F(FailuresEndToEnd, ATouchpadThatComesAfterTheWindowIsFound) {
+  session.RunFromStart([&](MainPage& page) {
+    EXPECT_TRUE(BannerSays(page, BannerMessage::LookingForTouchpad));
+    EXPECT_FALSE(page.PalmRejectionSlider->IsEnabled());
+    session.StartEmulator(kStored);
+    EXPECT_TRUE(ShowsStored(page, kStored));
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+  });
+}
+
+}  // namespace
