@@ -11,6 +11,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/page.h"
 #include "smartarea/drag_state.h"
+#include "smartarea/geometry.h"
 
 namespace OrvaneTouchpad {
 
@@ -65,6 +66,7 @@ class MainPage : public platform::ui::Page,
   void OnSurfacePointerPressed(const platform::ui::PointerRoutedEventArgs& args);
   void OnCanvasPointerMoved(const platform::ui::PointerRoutedEventArgs& args);
   void OnSurfacePointerReleased(const platform::ui::PointerRoutedEventArgs& args);
+  void OnCanvasKeyDown(platform::ui::KeyRoutedEventArgs& args);
 
   // Right-to-left reading order for the page's captions and controls.
   void ApplyMirroredLayout();
@@ -100,8 +102,11 @@ class MainPage : public platform::ui::Page,
   void LockForBios();
   void ShowTouchpadOnOff();
   void ShowLevels();
+  void KeepShownLevels();
   void ShowSmartAreaSwitch(bool canvasFollowsTouchpad);
   void PlaceSmartAreaFromCurrent();
+  // Tells assistive technology where the rectangle now is.
+  void DescribeSmartArea(const SmartAreaMargins& margins);
 
   bool contentLoaded_ = false;
   // A reset may only send what the touchpad gave: the button waits for it.

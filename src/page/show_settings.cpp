@@ -15,8 +15,12 @@ void MainPage::EnablePageControls() {
 
 void MainPage::ShowSettings() {
   const UserData& current = TouchpadSettings.Current;
+  // Every showing is like the first: the value changes below write nothing
+  // back, so an outside change is shown rather than undone.
+  TouchpadSettings.PageReady = false;
   ShowTouchpadOnOff();
   ShowLevels();
+  KeepShownLevels();
   ShowSmartAreaSwitch(true);
   PlaceSmartAreaFromCurrent();
   TouchpadSettings.PageReady = true;
@@ -56,6 +60,13 @@ void MainPage::ShowLevels() {
   StvLevelSlider->SetValue(SliderValueFromLevel(TouchpadSettings.Current.STV_Level));
 }
 
+// A level beyond a slider's ends shows at the nearer end, and that end is what
+// a later write sends: the touchpad refuses levels it does not know.
+void MainPage::KeepShownLevels() {
+  TouchpadSettings.Current.Palm_Level = LevelFromSliderValue(PalmRejectionSlider->Value());
+  TouchpadSettings.Current.STV_Level = LevelFromSliderValue(StvLevelSlider->Value());
+}
+
 // The pad's picture is drawn in full only while the SmartArea is on and the
 // touchpad too; a caller may leave the opacity of a switched-on area alone.
 void MainPage::ShowSmartAreaSwitch(bool canvasFollowsTouchpad) {
@@ -71,10 +82,12 @@ void MainPage::ShowSmartAreaSwitch(bool canvasFollowsTouchpad) {
 
 void MainPage::PlaceSmartAreaFromCurrent() {
   const UserData& current = TouchpadSettings.Current;
-  PlaceSmartAreaRect(*SmartAreaRect, {.up = current.SmartArea_Up_range,
-                                      .down = current.SmartArea_Down_range,
-                                      .left = current.SmartArea_Left_range,
-                                      .right = current.SmartArea_Right_range});
+  const SmartAreaMargins margins{.up = current.SmartArea_Up_range,
+                                 .down = current.SmartArea_Down_range,
+                                 .left = current.SmartArea_Left_range,
+                                 .right = current.SmartArea_Right_range};
+  PlaceSmartAreaRect(*SmartAreaRect, margins);
+  DescribeSmartArea(margins);
 }
 
 }  // namespace OrvaneTouchpad

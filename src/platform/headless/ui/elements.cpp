@@ -52,4 +52,10 @@ bool HeadlessButton::UserClick() {
   return true;
 }
 
+bool HeadlessCanvas::UserKeyPress(ui::KeyRoutedEventArgs key) {
+  key.handled = false;
+  KeyDown.Raise(key);
+  return key.handled;
+}
+
 }  // namespace platform::headless
