@@ -246,7 +246,7 @@ void Soak::ClosePage() {
 void Soak::UserStep(std::mt19937_64& random) {
   using namespace platform::headless;
   ++counts_.userActions;
-  std::uniform_int_distribution<int> kind(0, 7), sliderValue(1, 10);
+  std::uniform_int_distribution<int> kind(0, 7), sliderValue(1, 5);
   const int value = sliderValue(random);
   switch (kind(random)) {
     case 0:
@@ -347,12 +347,14 @@ void Soak::CheckStateFile() {
 // One more slider move; the touchpad must end up holding exactly what the
 // page holds, on disk and in the emulator's answer.
 void Soak::CheckLastEdit(std::mt19937_64& random) {
-  std::uniform_int_distribution<int> sliderValue(1, 9);
+  // A step of the slider's five (1 to 5) other than the one it shows, so the
+  // move is a change.
+  std::uniform_int_distribution<int> sliderValue(1, 5);
   int value = sliderValue(random);
   bool taken = false;
   WritableSettings expected{};
   if (!OnUi([&] {
-        if (page_->PalmRejectionSlider->Value() == value) value = 10;
+        if (page_->PalmRejectionSlider->Value() == value) value = value % 5 + 1;
         taken = platform::headless::UserDrag(*page_->PalmRejectionSlider, value);
         expected = WritableOf(TouchpadSettings.Current);
       })) {
