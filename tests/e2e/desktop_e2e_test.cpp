@@ -92,7 +92,8 @@ TEST_F(DesktopEndToEnd, MovingASliderStoresItsLevel) {
   session.Run([&](MainPage& page) {
     const auto knob = SliderKnob(*page.PalmRejectionSlider);
     gtk_test::PointerDrag(knob, Offset(knob, 80, 0));
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->Value() > 3; })) << page.PalmRejectionSlider->Value() << " knob " << knob.x << "," << knob.y;
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->Value() > 3; }))
+        << page.PalmRejectionSlider->Value() << " knob " << knob.x << "," << knob.y;
     const int expected = static_cast<int>(page.PalmRejectionSlider->Value()) - 1;
     EXPECT_TRUE(StoredAre(session, [&](const WritableSettings& s) { return s[1] == expected; }))
         << "stored palm level never became " << expected;

@@ -75,9 +75,9 @@ TEST_F(PageAccessibility, TheSmartAreaIsOneFocusableControlDescribedByItsArea) {
 
   auto element = Element<ui::Canvas>(13);
   element->SetDescribedArea({15, 85, 15, 85});
-  EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                             "from 15 % to 85 % across, from 15 % to 85 % down"),
-            "");
+  EXPECT_EQ(
+      PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "from 15 % to 85 % across, from 15 % to 85 % down"),
+      "");
   element->SetDescribedArea({16, 86, 14.9, 84.9});  // after a key step
   EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
                              "from 16 % to 86 % across, from 14.9 % to 84.9 % down"),
@@ -86,8 +86,7 @@ TEST_F(PageAccessibility, TheSmartAreaIsOneFocusableControlDescribedByItsArea) {
 
 TEST(AreaDescription, PutsInRoundedNumbersWithTheLocalesSeparator) {
   const ui::AreaPercentages area{0, 71.04, 14.95, 100};
-  EXPECT_EQ(gtk::DescribeArea("{acrossFrom}-{acrossTo} {downFrom}-{downTo} {other}", area, ","),
-            "0-71 15-100 {other}");
+  EXPECT_EQ(gtk::DescribeArea("{acrossFrom}-{acrossTo} {downFrom}-{downTo} {other}", area, ","), "0-71 15-100 {other}");
   EXPECT_EQ(gtk::DescribeArea("{downFrom}", {0, 0, 14.94, 0}, ","), "14,9");
   EXPECT_EQ(gtk::DescribeArea("{acrossFrom}", {std::nan(""), 0, 0, 0}, "."), "?");
 }
@@ -157,7 +156,7 @@ TEST_F(PageAccessibility, EveryTextTheEnabledPageShowsReadsAt45To1InTheLightAndT
     Gdk::RGBA background;
     ASSERT_TRUE(window->get_style_context()->lookup_color("theme_bg_color", background));
     std::map<std::string, Gdk::RGBA> texts = {
-        {"header", TextColor(Widget(3))},        {"caption", TextColor(Widget(5))},
+        {"header", TextColor(Widget(3))},         {"caption", TextColor(Widget(5))},
         {"reset caption", TextColor(Widget(14))}, {"link", TextColor(Widget(11))},
         {"other link", TextColor(Widget(12))},
     };

@@ -66,8 +66,8 @@ void SmartAreaCanvasWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sn
   DrawPad(cr, width, height, colors);
   Gtk::Widget::snapshot_vfunc(snapshot);
   // Only when the keyboard brought the focus, as GTK's own controls do.
-  if (has_visible_focus()) DrawFocusRing(snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height)), width, height,
-                                         colors);
+  if (has_visible_focus())
+    DrawFocusRing(snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height)), width, height, colors);
 }
 
 }  // namespace platform::gtk
