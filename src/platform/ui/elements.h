@@ -84,7 +84,8 @@ class UIElement : public Object {
 class Control : public UIElement {
  public:
   virtual bool IsEnabled() const = 0;
-  // A disabled control takes no input and raises no user events.
+  // A disabled control takes no input and raises no user events. One that is
+  // disabled while it has the keyboard focus hands it on to the next control.
   virtual void SetIsEnabled(bool enabled) = 0;
 };
 
