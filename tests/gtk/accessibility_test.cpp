@@ -11,9 +11,9 @@
 #include <string>
 
 #include "gtk_session.h"
+#include "platform/glib/glib_dispatcher.h"
 #include "platform/gtk/app_window.h"
 #include "platform/gtk/area_description.h"
-#include "platform/gtk/glib_dispatcher.h"
 #include "platform/gtk/gtk_markup_loader.h"
 #include "platform/gtk/widget_element.h"
 #include "platform/ui/component_connector.h"
@@ -58,7 +58,7 @@ class PageAccessibility : public ::testing::Test {
     return std::dynamic_pointer_cast<T>(page->connected.at(id));
   }
 
-  std::shared_ptr<gtk::GLibDispatcher> dispatcher = std::make_shared<gtk::GLibDispatcher>([](std::exception_ptr) {});
+  std::shared_ptr<glib::GLibDispatcher> dispatcher = std::make_shared<glib::GLibDispatcher>([](std::exception_ptr) {});
   std::unique_ptr<Gtk::Window> window;
   std::shared_ptr<gtk::AppWindow> appWindow;
   gtk::GtkMarkupLoader loader{gtk_test::MarkupDir(), "orvane-touchpad"};
