@@ -1,6 +1,7 @@
 #include "app_session.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/window.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +34,19 @@ void WriteStoredSettings(const linux_test::EmulatorProcess& emulator,
   const std::filesystem::path path = emulator.StatePath();
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path) << touchpad_emulator::FormatStateFile(settings);
+}
+
+void SwitchAwayAndBack(OrvaneTouchpad::MainPage& page) {
+  auto* window = dynamic_cast<Gtk::Window*>(WidgetOf(*page.LayoutRoot).get_root());
+  ASSERT_NE(window, nullptr);
+  Gtk::Window other;
+  other.set_default_size(100, 100);
+  other.present();
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.get_mapped(); }));
+  gtk_test::FocusWindow(other);
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.is_active() && !window->is_active(); }));
+  gtk_test::FocusWindow(*window);
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return window->is_active(); }));
 }
 
 AppSession::AppSession() : emulator_(std::make_unique<linux_test::EmulatorProcess>(folder_.path)) {}

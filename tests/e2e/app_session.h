@@ -22,6 +22,10 @@ std::optional<touchpad_emulator::WritableSettings> StoredSettings(const linux_te
 void WriteStoredSettings(const linux_test::EmulatorProcess& emulator,
                          const touchpad_emulator::WritableSettings& settings);
 
+// Another window takes the focus and gives it back to the page's window, as a
+// user switching windows does.
+void SwitchAwayAndBack(OrvaneTouchpad::MainPage& page);
+
 // The real emulator in a folder of its own, and the application in this
 // process, built as its executable builds it, talking to the emulator over
 // its socket.

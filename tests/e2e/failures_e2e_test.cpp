@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <gtkmm/range.h>
-#include <gtkmm/window.h>
 
 #include <optional>
 
@@ -50,21 +49,6 @@ bool ShowsStored(MainPage& page, const WritableSettings& stored) {
   });
 }
 
-// Another window takes the focus and gives it back, as a user switching
-// windows does.
-void SwitchAwayAndBack(MainPage& page) {
-  auto* window = dynamic_cast<Gtk::Window*>(e2e::WidgetOf(*page.LayoutRoot).get_root());
-  ASSERT_NE(window, nullptr);
-  Gtk::Window other;
-  other.set_default_size(100, 100);
-  other.present();
-  ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.get_mapped(); }));
-  gtk_test::FocusWindow(other);
-  ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.is_active() && !window->is_active(); }));
-  gtk_test::FocusWindow(*window);
-  ASSERT_TRUE(gtk_test::PumpUntil([&] { return window->is_active(); }));
-}
-
 class FailuresEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override { gtk_test::StartGtk(); }
@@ -88,8 +72,7 @@ TEST_F(FailuresEndToEnd, AnUnpluggedTouchpadGreysThePageAndItsReturnBringsBackTh
   session.StartEmulator(kStored);
   session.Run([&](MainPage& page) {
     ASSERT_EQ(session.Emulator().Control("unplug").rfind("ok", 0), 0u);
-    EXPECT_TRUE(gtk_test::PumpUntil([&] { return !page.PalmRejectionSlider->IsEnabled(); },
-                                    std::chrono::seconds(1)));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return !page.PalmRejectionSlider->IsEnabled(); }, std::chrono::seconds(1)));
     EXPECT_FALSE(TouchpadSettings.PageReady);
     EXPECT_EQ(page.HeaderText->Opacity(), 0.4);
     EXPECT_TRUE(BannerSays(page, BannerMessage::Disconnected));
@@ -114,7 +97,7 @@ TEST_F(FailuresEndToEnd, ABiosLockAndUnlockWhileOpenAreShown) {
     EXPECT_FALSE(TouchpadSettings.PageReady);
 
     ASSERT_EQ(session.Emulator().Control("bios unlock").rfind("ok", 0), 0u);
-    SwitchAwayAndBack(page);
+    e2e::SwitchAwayAndBack(page);
     EXPECT_TRUE(BannerSays(page, std::nullopt));
     EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
     EXPECT_TRUE(TouchpadSettings.PageReady);

@@ -128,6 +128,13 @@ std::string EmulatorProcess::Control(const std::string& line) const {
   return reply;
 }
 
+long StatusFigure(const EmulatorProcess& emulator, const std::string& name) {
+  const std::string status = emulator.Control("status");
+  const size_t at = status.find("; " + name + " ");
+  if (at == std::string::npos) return -1;
+  return std::stol(status.substr(at + name.size() + 3));
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {

@@ -55,6 +55,10 @@ class EmulatorProcess {
   pid_t pid_ = -1;
 };
 
+// A count from the emulator's status line ("...; requests 7; ..."); -1 when
+// it gives none by that name.
+long StatusFigure(const EmulatorProcess& emulator, const std::string& name);
+
 // Waits, checking every few milliseconds, until `condition` holds.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 bool PathExists(const std::string& path);

@@ -18,6 +18,7 @@ namespace touchpadctl_test {
 namespace {
 
 using linux_test::EmulatorProcess;
+using linux_test::StatusFigure;
 using touchpad_emulator::WritableSettings;
 using Json = nlohmann::json;
 
@@ -35,14 +36,6 @@ std::string Squeezed(const std::string& text) {
     if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
   }
   return squeezed;
-}
-
-// A figure from the emulator's status line ("...; requests 7; ...").
-long StatusFigure(const EmulatorProcess& emulator, const std::string& name) {
-  const std::string status = emulator.Control("status");
-  const size_t at = status.find("; " + name + " ");
-  if (at == std::string::npos) return -1;
-  return std::stol(status.substr(at + name.size() + 3));
 }
 
 // What the emulator keeps: its factory defaults until something was written.
