@@ -85,7 +85,9 @@ InterfaceWatcher::~InterfaceWatcher() {
 void InterfaceWatcher::Start() {
   auto expected = DeviceWatcherStatus::Created;
   if (!status_.compare_exchange_strong(expected, DeviceWatcherStatus::Started)) return;
-  thread_ = std::thread([this] { Run(); });
+  // The thread keeps the watcher alive while it reports: a handler may drop
+  // the last other reference.
+  thread_ = std::thread([self = std::static_pointer_cast<InterfaceWatcher>(shared_from_this())] { self->Run(); });
 }
 
 void InterfaceWatcher::Stop() {
