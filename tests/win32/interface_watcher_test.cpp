@@ -1,8 +1,7 @@
 #include "platform/win32/interface_watcher.h"
 
-#include <gtest/gtest.h>
-
 #include <dbt.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -82,9 +81,8 @@ TEST(InterfaceWatcher, ReportsThePresentThenArrivalsAndRemovalsOnceEachUntilStop
   };
   const Change changes[] = {
       {DBT_DEVICEARRIVAL, L"\\\\?\\HID#PAD#1"},  // already present, in another case
-      {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#Pad#2"},
-      {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#Pad#2"},  // gone already
-      {DBT_DEVICEQUERYREMOVE, L"\\\\?\\HID#Pad#3"},     // not a change
+      {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#Pad#2"}, {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#Pad#2"},  // gone already
+      {DBT_DEVICEQUERYREMOVE, L"\\\\?\\HID#Pad#3"},                                                      // not a change
       {DBT_DEVICEARRIVAL, L"\\\\?\\HID#Pad#3"},
   };
   for (const auto& change : changes) {

@@ -92,8 +92,8 @@ class IoControlDeviceTest : public ::testing::Test {
   }
 
   std::shared_ptr<CustomDevice> Open() {
-    auto opened = Await(backend->Open("\\\\?\\HID#VID_1234&Col02#Pad\u00e9", DeviceAccessMode::ReadWrite,
-                                      DeviceSharingMode::Shared));
+    auto opened = Await(
+        backend->Open("\\\\?\\HID#VID_1234&Col02#Pad\u00e9", DeviceAccessMode::ReadWrite, DeviceSharingMode::Shared));
     return opened && opened->index() == 0 ? std::get<0>(*opened) : nullptr;
   }
 
@@ -123,10 +123,8 @@ TEST_F(IoControlDeviceTest, AFailedOpenGivesItsFailureCodeAndLeavesNothingOpen) 
     int32_t code;
   };
   const Case cases[] = {
-      {ERROR_FILE_NOT_FOUND, failure::kDeviceNotFound},
-      {ERROR_PATH_NOT_FOUND, failure::kDeviceNotFound},
-      {ERROR_ACCESS_DENIED, failure::kAccessDenied},
-      {ERROR_DEVICE_NOT_CONNECTED, failure::kDeviceNotFound},
+      {ERROR_FILE_NOT_FOUND, failure::kDeviceNotFound},      {ERROR_PATH_NOT_FOUND, failure::kDeviceNotFound},
+      {ERROR_ACCESS_DENIED, failure::kAccessDenied},         {ERROR_DEVICE_NOT_CONNECTED, failure::kDeviceNotFound},
       {ERROR_GEN_FAILURE, static_cast<int32_t>(0x8007001F)},
   };
   for (const auto& c : cases) {
@@ -243,8 +241,8 @@ TEST_F(SystemIoControlDeviceTest, NothingAtThePathIsDeviceNotFound) {
 TEST_F(SystemIoControlDeviceTest, AFileThatAnswersNoControlFailsThroughThePool) {
   const auto file = std::filesystem::temp_directory_path() / "orvane-io-control-test.bin";
   std::ofstream(file) << "not a device";
-  auto device = std::get<0>(*Await(backend->Open(file.string(), DeviceAccessMode::ReadWrite,
-                                                 DeviceSharingMode::Shared)));
+  auto device =
+      std::get<0>(*Await(backend->Open(file.string(), DeviceAccessMode::ReadWrite, DeviceSharingMode::Shared)));
   ASSERT_NE(device, nullptr);
   auto outcome = Await(Send(*device));
   ASSERT_TRUE(outcome && outcome->index() == 1);

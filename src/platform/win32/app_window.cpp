@@ -64,7 +64,9 @@ void AppWindow::Activate() {
 void PageCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
   const bool changed = !cursor_ || !cursor || cursor_->Type() != cursor->Type();
   cursor_ = std::move(cursor);
-  if (changed && cursor_) SetCursor(LoadCursorW(nullptr, SystemCursorName(cursor_->Type())));
+  if (!changed || !cursor_) return;
+  ++changes_;
+  SetCursor(LoadCursorW(nullptr, SystemCursorName(cursor_->Type())));
 }
 
 LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

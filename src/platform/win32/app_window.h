@@ -15,9 +15,13 @@ class PageCursor : public ui::CoreWindow {
   std::shared_ptr<ui::CoreCursor> PointerCursor() const override { return cursor_; }
   // Changes the shown cursor only when its type changes.
   void SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) override;
+  // How often the shown cursor changed.
+  int Changes() const { return changes_; }
 
  private:
-  std::shared_ptr<ui::CoreCursor> cursor_;
+  // The window class's own cursor until the page asks for another.
+  std::shared_ptr<ui::CoreCursor> cursor_ = std::make_shared<ui::CoreCursor>(ui::CoreCursorType::Arrow, 0);
+  int changes_ = 0;
 };
 
 // The application's top-level window. The page's markup makes its root a

@@ -28,9 +28,9 @@ enum class Kind { Root, Surface, Text, Slider, Toggle, LinkButton, PushButton, C
 
 // What each connection id is; the page connects them in this order.
 constexpr Kind kKinds[kElementCount] = {
-    Kind::Root,       Kind::Surface,    Kind::Text,   Kind::Slider,     Kind::Text,       Kind::Text,
-    Kind::Slider,     Kind::Text,       Kind::Toggle, Kind::Text,       Kind::LinkButton, Kind::LinkButton,
-    Kind::Canvas,     Kind::Text,       Kind::PushButton, Kind::Rectangle,
+    Kind::Root,   Kind::Surface, Kind::Text,       Kind::Slider,    Kind::Text,       Kind::Text,
+    Kind::Slider, Kind::Text,    Kind::Toggle,     Kind::Text,      Kind::LinkButton, Kind::LinkButton,
+    Kind::Canvas, Kind::Text,    Kind::PushButton, Kind::Rectangle,
 };
 
 // The page window: forwards its controls' notifications to their elements

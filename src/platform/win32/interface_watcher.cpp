@@ -20,8 +20,7 @@ std::optional<std::vector<std::wstring>> ListPresent(const GUID& interfaceClass)
   // The list may grow between the two calls: ask again while it does.
   for (int attempt = 0; attempt < 5; ++attempt) {
     ULONG size = 0;
-    if (CM_Get_Device_Interface_List_SizeW(&size, &guid, nullptr, CM_GET_DEVICE_INTERFACE_LIST_PRESENT) !=
-        CR_SUCCESS) {
+    if (CM_Get_Device_Interface_List_SizeW(&size, &guid, nullptr, CM_GET_DEVICE_INTERFACE_LIST_PRESENT) != CR_SUCCESS) {
       return std::nullopt;
     }
     std::vector<wchar_t> list(std::max<ULONG>(size, 1), L'\0');

@@ -34,7 +34,10 @@ class OpenHandle {
 struct Request : OVERLAPPED {
   Request(std::shared_ptr<OpenHandle> device, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
           AsyncCompleter<uint32_t> completer)
-      : OVERLAPPED{}, device(std::move(device)), input(std::move(input)), output(std::move(output)),
+      : OVERLAPPED{},
+        device(std::move(device)),
+        input(std::move(input)),
+        output(std::move(output)),
         completer(std::move(completer)) {}
   std::shared_ptr<OpenHandle> device;
   std::shared_ptr<Buffer> input;
@@ -42,8 +45,7 @@ struct Request : OVERLAPPED {
   AsyncCompleter<uint32_t> completer;
 };
 
-void CALLBACK IoCompleted(PTP_CALLBACK_INSTANCE, PVOID, PVOID overlapped, ULONG result, ULONG_PTR transferred,
-                          PTP_IO) {
+void CALLBACK IoCompleted(PTP_CALLBACK_INSTANCE, PVOID, PVOID overlapped, ULONG result, ULONG_PTR transferred, PTP_IO) {
   std::unique_ptr<Request> request(static_cast<Request*>(static_cast<OVERLAPPED*>(overlapped)));
   if (result != NO_ERROR) {
     request->completer.Fail(FailureException(FailureFromWin32Error(result), "I/O control failed"));
@@ -65,9 +67,9 @@ class IoControlDevice : public CustomDevice {
     const auto& f = *device_->functions;
     auto request = std::make_unique<Request>(device_, std::move(input), std::move(output), completer);
     f.startThreadpoolIo(device_->io);
-    const BOOL done = f.deviceIoControl(device_->handle, code.ControlCode(), request->input->Bytes().data(),
-                                        request->input->Length(), request->output->Bytes().data(),
-                                        request->output->Capacity(), request.get());
+    const BOOL done =
+        f.deviceIoControl(device_->handle, code.ControlCode(), request->input->Bytes().data(), request->input->Length(),
+                          request->output->Bytes().data(), request->output->Capacity(), request.get());
     const DWORD error = done ? static_cast<DWORD>(NO_ERROR) : f.getLastError();
     if (done || error == ERROR_IO_PENDING) {
       // Success or not, the completion now belongs to the pool's callback.
@@ -126,9 +128,9 @@ AsyncOperation<std::shared_ptr<CustomDevice>> IoControlDeviceBackend::Open(const
                                                                            DeviceSharingMode sharing) {
   auto [operation, completer] = MakeAsyncOperation<std::shared_ptr<CustomDevice>>();
   // CreateFileW waits for the driver: never on the UI thread.
-  const bool queued = functions_->submitWork(
-      [functions = functions_, path = Widen(deviceId), desired = DesiredAccess(access), share = ShareMode(sharing),
-       completer] { OpenOnWorker(functions, path, desired, share, completer); });
+  const bool queued = functions_->submitWork([functions = functions_, path = Widen(deviceId),
+                                              desired = DesiredAccess(access), share = ShareMode(sharing),
+                                              completer] { OpenOnWorker(functions, path, desired, share, completer); });
   if (!queued) {
     completer.Fail(FailureException(FailureFromWin32Error(functions_->getLastError()), "cannot queue the open"));
   }

@@ -46,8 +46,9 @@ void PageLayout::Arrange() const {
     const double height = std::isnan(element->Height()) ? item.natural.cy : element->Height();
     if (alignment == ui::HorizontalAlignment::Stretch) width = available - margin.left - margin.right;
     const double left = AlignedLeft(alignment, margin, width, available);
-    MoveWindow(item.window, static_cast<int>(std::lround(left * scale)), static_cast<int>(std::lround(margin.top * scale)),
-               static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)), TRUE);
+    MoveWindow(item.window, static_cast<int>(std::lround(left * scale)),
+               static_cast<int>(std::lround(margin.top * scale)), static_cast<int>(std::lround(width * scale)),
+               static_cast<int>(std::lround(height * scale)), TRUE);
   }
 }
 

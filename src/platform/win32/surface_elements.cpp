@@ -146,8 +146,8 @@ void CanvasElement::Paint(HDC target) const {
   auto rectangle = rectangle_.lock();
   if (rectangle && rectangle->GetVisibility() == ui::Visibility::Visible && rectangle->Width() > 0 &&
       rectangle->Height() > 0) {
-    HBRUSH area = CreateSolidBrush(Blend(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_BTNFACE),
-                                         0.5 * rectangle->Opacity()));
+    HBRUSH area =
+        CreateSolidBrush(Blend(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_BTNFACE), 0.5 * rectangle->Opacity()));
     HPEN edge = CreatePen(PS_SOLID, line, GetSysColor(COLOR_HIGHLIGHT));
     SelectObject(memory, area);
     SelectObject(memory, edge);

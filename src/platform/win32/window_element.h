@@ -117,9 +117,7 @@ class WindowElement : public Interface, public ScreenPlaced, public ParentMessag
 // A colour `opacity` of the way from the background to the foreground, as a
 // text drawn at that opacity over the background looks.
 inline COLORREF Blend(COLORREF foreground, COLORREF background, double opacity) {
-  auto channel = [opacity](BYTE f, BYTE b) {
-    return static_cast<BYTE>(std::lround(b + (f - b) * opacity));
-  };
+  auto channel = [opacity](BYTE f, BYTE b) { return static_cast<BYTE>(std::lround(b + (f - b) * opacity)); };
   return RGB(channel(GetRValue(foreground), GetRValue(background)),
              channel(GetGValue(foreground), GetGValue(background)),
              channel(GetBValue(foreground), GetBValue(background)));

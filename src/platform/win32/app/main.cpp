@@ -1,5 +1,8 @@
 // The Windows executable: installs the Win32 backends and runs the application.
+#include "app/main.h"
+
 #include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -9,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main.h"
 #include "platform/headless/device/in_memory_device_registry.h"
 #include "platform/headless/device/in_memory_touchpad.h"
 #include "platform/win32/dialog_markup_loader.h"
