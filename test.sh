@@ -15,7 +15,7 @@ if [ "$preset" = windows ]; then
   # and CTest would wait for them at the end of the test.
   export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine_dir=/usr/lib/wine
-  "$wine_dir/wineserver" -p
+  "$wine_dir/wineserver" -p || true  # already running for this prefix
   trap '"$wine_dir/wineserver" -k || true' EXIT
   "$wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1
 fi
