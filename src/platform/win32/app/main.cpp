@@ -8,8 +8,11 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/device/in_memory_device_registry.h"
@@ -36,7 +39,7 @@ std::vector<std::string> Arguments() {
 
 // The in-memory touchpad in place of the driver: for a user without the
 // device, and for the end-to-end tests under Wine.
-void UseSimulatedTouchpad() {
+std::shared_ptr<platform::headless::InMemoryTouchpad> UseSimulatedTouchpad() {
   using platform::headless::InMemoryTouchpad;
   // The factory values the emulator starts with: both levels 2, the
   // SmartArea on with 15 % margins, edits allowed, the touchpad on.
@@ -63,6 +66,21 @@ void UseSimulatedTouchpad() {
   present.registerArrivals = [](HWND, const GUID&) { return HDEVNOTIFY{}; };
   present.unregisterArrivals = [](HDEVNOTIFY) {};
   platform::SetDeviceWatcherBackend(std::make_shared<platform::win32::InterfaceWatcherBackend>(present));
+  return touchpad;
+}
+
+// What the simulated touchpad holds when the window closes, one value a line
+// in the driver's order, for the end-to-end tests.
+void WriteSettings(const platform::headless::InMemoryTouchpad& touchpad, const std::string& path) {
+  std::ofstream out(std::filesystem::path(platform::win32::Widen(path)));
+  for (int32_t value : touchpad.Settings()) out << value << '\n';
+}
+
+std::string OptionValue(const std::vector<std::string>& arguments, std::string_view name) {
+  for (const auto& argument : arguments)
+    if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
+      return argument.substr(name.size() + 1);
+  return {};
 }
 
 void UseTouchpadDriver() {
@@ -84,11 +102,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     platform::ui::SetLauncherBackend(std::make_shared<platform::win32::ShellLauncher>());
     bool simulated = false;
     for (const auto& argument : arguments) simulated = simulated || argument == "--simulated-touchpad";
+    const std::string report = OptionValue(arguments, "--simulated-touchpad-report");
+    std::shared_ptr<platform::headless::InMemoryTouchpad> touchpad;
     if (simulated)
-      UseSimulatedTouchpad();
+      touchpad = UseSimulatedTouchpad();
     else
       UseTouchpadDriver();
-    return OrvaneTouchpad::Main(arguments);
+    const int status = OrvaneTouchpad::Main(arguments);
+    if (touchpad && !report.empty()) WriteSettings(*touchpad, report);
+    return status;
   } catch (...) {
     return EXIT_FAILURE;
   }
