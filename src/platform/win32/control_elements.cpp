@@ -46,6 +46,13 @@ bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& resul
   return true;
 }
 
+void SliderElement::ApplyReadingOrder() {
+  const LONG_PTR extended = GetWindowLongPtrW(window_, GWL_EXSTYLE);
+  const bool mirrored = GetFlowDirection() == ui::FlowDirection::RightToLeft;
+  SetWindowLongPtrW(window_, GWL_EXSTYLE, mirrored ? (extended | WS_EX_LAYOUTRTL) : (extended & ~WS_EX_LAYOUTRTL));
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
 void ToggleSwitchElement::SetIsOn(bool on) {
   if (on == on_) return;
   on_ = on;

@@ -22,6 +22,11 @@ class SliderElement : public ControlElement<ui::Slider> {
   void SetValue(double value) override;
   bool OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+ protected:
+  // In a right-to-left flow the value grows to the left, as the desktop's
+  // mirrored sliders do.
+  void ApplyReadingOrder() override;
+
  private:
   int minimum_, maximum_;
   double value_;
