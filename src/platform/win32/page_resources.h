@@ -1,0 +1,9 @@
+// Resource numbers shared by the page's resource script and its loader.
+#pragma once
+
+#define ORVANE_MAIN_PAGE_DIALOG 100
+// A control's id is this plus its connection id (1 to 16); LayoutRoot (1) is
+// the dialog itself.
+#define ORVANE_CONTROL_BASE 100
+// A control's text is this plus its connection id; the window title is this.
+#define ORVANE_STRING_BASE 200
