@@ -67,5 +67,45 @@ TEST(MessageDispatcher, AnActionsFailureGoesToTheHandlerAndTheQueueGoesOn) {
   EXPECT_NE(failure, nullptr);
 }
 
+TEST(MessageDispatcher, DelayedActionsRunWhenDueInDueOrderAndEqualTimesInTheOrderAsked) {
+  MessageDispatcher dispatcher(nullptr);
+  using std::chrono::milliseconds;
+  const auto start = std::chrono::steady_clock::now();
+  std::string order;
+  std::vector<milliseconds> ranAfter;
+  auto record = [&](const char* name) {
+    return [&, name] {
+      order += name;
+      ranAfter.push_back(std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start));
+    };
+  };
+  dispatcher.RunAfter(milliseconds(120), record("d "));
+  dispatcher.RunAfter(milliseconds(40), record("a "));
+  dispatcher.RunAfter(milliseconds(80), record("c "));
+  dispatcher.RunAfter(milliseconds(40), record("b "));
+  dispatcher.RunAsync(DispatcherPriority::Low, record("now "));
+  EXPECT_EQ(order, "") << "nothing runs inside RunAfter";
+  ASSERT_TRUE(PumpUntil([&] { return ranAfter.size() == 5; }));
+  EXPECT_EQ(order, "now a b c d ");
+  // Never before its delay: the timer may be late, not early.
+  const milliseconds delays[] = {milliseconds(0), milliseconds(40), milliseconds(40), milliseconds(80),
+                                 milliseconds(120)};
+  for (size_t i = 0; i < ranAfter.size(); ++i) EXPECT_GE(ranAfter[i], delays[i]) << "action " << i;
+}
+
+TEST(MessageDispatcher, ADelayedActionMayAskForAnotherAndAFailureGoesToTheHandler) {
+  std::exception_ptr failure;
+  MessageDispatcher dispatcher([&](std::exception_ptr e) { failure = e; });
+  int ran = 0;
+  dispatcher.RunAfter(std::chrono::milliseconds(10), [&] {
+    ++ran;
+    dispatcher.RunAfter(std::chrono::milliseconds(0), [&] {
+      ++ran;
+      throw std::runtime_error("boom");
+    });
+  });
+  ASSERT_TRUE(PumpUntil([&] { return ran == 2 && failure; }));
+}
+
 }  // namespace
 }  // namespace platform::win32

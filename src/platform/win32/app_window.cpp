@@ -1,5 +1,7 @@
 #include "platform/win32/app_window.h"
 
+#include <utility>
+
 #include "platform/failure.h"
 #include "platform/win32/pointer_cursor.h"
 #include "platform/win32/win32_failure.h"
@@ -61,6 +63,17 @@ void AppWindow::Activate() {
   if (pageRoot_) SetFocus(pageRoot_);
 }
 
+// Only a return counts: the first activation comes with the window itself.
+void AppWindow::OnActivate(bool active) {
+  if (!active) {
+    lostFocus_ = activatedOnce_;
+    return;
+  }
+  activatedOnce_ = true;
+  if (!std::exchange(lostFocus_, false)) return;
+  Reactivated.Raise();
+}
+
 void PageCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
   const bool changed = !cursor_ || !cursor || cursor_->Type() != cursor->Type();
   cursor_ = std::move(cursor);
@@ -79,6 +92,10 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
     case WM_SIZE:
       if (self) self->FitPage();
       return 0;
+    case WM_ACTIVATE:
+      if (self) self->OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      break;  // DefWindowProcW still sets the keyboard focus
+
     case WM_DPICHANGED: {
       // Moving to a monitor of another scale: take the size the system
       // suggests, then the page is placed and painted anew at that scale.

@@ -47,6 +47,7 @@ class AppWindow : public ui::Window {
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   void FitPage() const;
+  void OnActivate(bool active);
 
   std::shared_ptr<Dispatcher> dispatcher_;
   ObjectPtr content_;
@@ -54,6 +55,8 @@ class AppWindow : public ui::Window {
   HWND window_ = nullptr;
   HWND pageRoot_ = nullptr;
   std::function<void()> arrange_;
+  bool activatedOnce_ = false;
+  bool lostFocus_ = false;
 };
 
 }  // namespace platform::win32

@@ -13,6 +13,7 @@
 #include "platform/win32/control_elements.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
+#include "platform/win32/status_banner_element.h"
 #include "platform/win32/surface_elements.h"
 #include "platform/win32/win32_failure.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr std::string_view kMainPageUri = "ms-appx:///MainPage.xaml";
 constexpr int kElementCount = 16;
 constexpr int kRectangleId = 16;
+constexpr int kStatusBannerId = 20;
 // The pad's picture: its declared size is the SmartArea's coordinate space.
 constexpr SIZE kCanvasSize{300, 180};
 
@@ -208,11 +210,19 @@ void DialogMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri
   if (!window) ThrowFailure(failure::kNullReference, "no application window for the page");
 
   RegisterSurfaceClasses();
+  RegisterStatusBannerClass();
   HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ORVANE_MAIN_PAGE_DIALOG),
                                    window->Handle(), DialogProcedure, 0);
   if (!dialog) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the page");
   auto host = std::make_shared<PageHost>(dialog);
   auto made = WrapControls(dialog, host);
+  HWND strip = GetDlgItem(dialog, ORVANE_CONTROL_BASE + kStatusBannerId);
+  if (!strip) ThrowFailure(failure::kOutOfBounds, "the page lacks its status banner");
+  auto banner = std::make_shared<StatusBannerElement>(strip, host->layout);
+  host->layout->SetTopStrip(strip, [weak = std::weak_ptr<StatusBannerElement>(banner)](int width) {
+    auto banner = weak.lock();
+    return banner ? banner->HeightFor(width) : 0;
+  });
   host->ApplyFonts();
   SetWindowPos(GetDlgItem(dialog, ORVANE_CONTROL_BASE + 2), HWND_BOTTOM, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -220,6 +230,7 @@ void DialogMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri
 
   if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(made.front().element);
   for (int id = 1; id <= kElementCount; ++id) connector->Connect(id, made[id - 1].element);
+  connector->Connect(kStatusBannerId, banner);
 }
 
 }  // namespace platform::win32

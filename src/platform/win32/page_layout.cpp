@@ -1,6 +1,7 @@
 #include "platform/win32/page_layout.h"
 
 #include <cmath>
+#include <utility>
 
 namespace platform::win32 {
 
@@ -21,6 +22,11 @@ void PageLayout::Add(HWND window, const std::shared_ptr<ui::UIElement>& element,
   items_.push_back({window, element, natural});
 }
 
+void PageLayout::SetTopStrip(HWND window, std::function<int(int width)> heightFor) {
+  strip_ = window;
+  stripHeight_ = std::move(heightFor);
+}
+
 double PageLayout::Scale() const { return GetDpiForWindow(root_) / 96.0; }
 
 SIZE PageLayout::NaturalSize(HWND window) const {
@@ -34,6 +40,11 @@ void PageLayout::Arrange() const {
   GetClientRect(root_, &client);
   const double scale = Scale();
   const double available = client.right / scale;
+  int top = 0;
+  if (strip_) {
+    top = stripHeight_(client.right);
+    if (top > 0) MoveWindow(strip_, 0, 0, client.right, top, TRUE);
+  }
   for (const auto& item : items_) {
     auto element = item.element.lock();
     if (!element || item.window == root_) continue;
@@ -47,7 +58,7 @@ void PageLayout::Arrange() const {
     if (alignment == ui::HorizontalAlignment::Stretch) width = available - margin.left - margin.right;
     const double left = AlignedLeft(alignment, margin, width, available);
     MoveWindow(item.window, static_cast<int>(std::lround(left * scale)),
-               static_cast<int>(std::lround(margin.top * scale)), static_cast<int>(std::lround(width * scale)),
+               top + static_cast<int>(std::lround(margin.top * scale)), static_cast<int>(std::lround(width * scale)),
                static_cast<int>(std::lround(height * scale)), TRUE);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,9 @@ class PageLayout {
 
   explicit PageLayout(HWND root) : root_(root) {}
   void Add(HWND window, const std::shared_ptr<ui::UIElement>& element, SIZE natural);
+  // A strip across the top, `heightFor(width)` device pixels high (0 while
+  // hidden), that moves every element down by its height.
+  void SetTopStrip(HWND window, std::function<int(int width)> heightFor);
   void Arrange() const;
   // Device pixels per device-independent pixel of the root's monitor.
   double Scale() const;
@@ -33,6 +37,8 @@ class PageLayout {
  private:
   HWND root_;
   std::vector<Item> items_;
+  HWND strip_ = nullptr;
+  std::function<int(int)> stripHeight_;
 };
 
 // The left edge of a box of `width` in a row of `available`, in the same unit.

@@ -7,3 +7,8 @@
 #define ORVANE_CONTROL_BASE 100
 // A control's text is this plus its connection id; the window title is this.
 #define ORVANE_STRING_BASE 200
+// The status banner's texts: this plus the message's number in
+// ui::BannerMessage, then its button and the line that carries the error.
+#define ORVANE_BANNER_STRING_BASE 240
+#define ORVANE_BANNER_RETRY_STRING 251
+#define ORVANE_BANNER_ERROR_STRING 252
