@@ -1,12 +1,13 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# Adds each listed subdirectory that has a CMakeLists.txt, so that folders
-# can arrive one at a time without editing their parent.
+# Adds each listed subdirectory. A listed folder without a CMakeLists.txt is an
+# error: skipping it would leave a whole part of the build out in silence.
 function(orvane_add_subdirectories)
   foreach(dir IN LISTS ARGN)
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      add_subdirectory(${dir})
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 

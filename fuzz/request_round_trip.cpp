@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (command) {
     case TouchpadCommand::SetUserData: {
       const WritableSettings written = Written(user);
-      const uint32_t expected = !IsAcceptable(written) ? EINVAL : !biosAllowsEdits ? EACCES : 0;
+      const uint32_t expected = !IsSettable(written) ? EINVAL : !biosAllowsEdits ? EACCES : 0;
       FUZZ_CHECK(answer.status == expected);
       if (expected != 0) break;
       FUZZ_CHECK(answer.accepted && *answer.accepted == written);

@@ -43,7 +43,7 @@ CommandAnswer AnswerWrite(const DeviceModel& model, std::span<const uint8_t> inp
   if (input.size() < kWriteRequestSize || ReadInt32(input, 6) != 1) return Failure(EINVAL);
   WritableSettings settings{};
   for (size_t i = 0; i < kWritableCount; ++i) settings[i] = ReadInt32(input, kRequestValuesOffset + 4 * i);
-  if (!IsAcceptable(settings)) return Failure(EINVAL);
+  if (!IsSettable(settings)) return Failure(EINVAL);
   if (!model.biosAllowsEdits) return Failure(EACCES);
   CommandAnswer answer = Answer(outputCapacity, 0);
   answer.accepted = settings;
@@ -59,6 +59,11 @@ CommandAnswer AnswerUIFunctions(const DeviceModel& model, uint32_t outputCapacit
 }
 
 }  // namespace
+
+bool IsSettable(const WritableSettings& settings) {
+  auto isLevel = [](int32_t level) { return level >= 0 && level <= kHighestSettableLevel; };
+  return IsAcceptable(settings) && isLevel(settings[1]) && isLevel(settings[2]);
+}
 
 std::optional<Command> CommandOf(std::span<const uint8_t> input) {
   if (input.size() < 2 || input[0] != kRequestTag) return std::nullopt;

@@ -32,10 +32,17 @@ struct CommandAnswer {
   std::optional<WritableSettings> accepted;  // a write to keep
 };
 
+// The touchpad's levels (palm rejection, STV) run from 0 to this.
+inline constexpr int32_t kHighestSettableLevel = 4;
+
+// Values a write may set: acceptable ones (see IsAcceptable) whose two levels
+// lie from 0 to kHighestSettableLevel.
+bool IsSettable(const WritableSettings& settings);
+
 // What the touchpad answers to one I/O control. An accepted write is
 // returned for the caller to store; the model itself is not changed.
 // Statuses: ENOTTY for another control code; EINVAL for an unknown command,
-// too short an input or output, or a write with unacceptable values; EACCES
+// too short an input or output, or a write of values that are not settable; EACCES
 // for a write while the BIOS forbids edits.
 CommandAnswer AnswerCommand(const DeviceModel& model, uint32_t controlCode, std::span<const uint8_t> input,
                             uint32_t outputCapacity);

@@ -73,6 +73,7 @@ void MainPage::Connect(int32_t connectionId, platform::ObjectPtr target) {
     case 13:
       SmartAreaCanvas = As<Canvas>(target);
       SmartAreaCanvas->PointerMoved.Add(Bind(self, &MainPage::OnCanvasPointerMoved));
+      SmartAreaCanvas->KeyDown.Add(Bind(self, &MainPage::OnCanvasKeyDown));
       break;
     case 14:
       ResetDefaultsLabel = As<TextBlock>(target);

@@ -38,6 +38,7 @@ void MainPage::Construct() {
   SetCaptionsOpacity(DimmedOpacity);
   SetControlsEnabled(false);
   PlaceInitialSmartAreaRect(*SmartAreaRect);
+  DescribeSmartArea(MarginsFromSmartAreaRect(*SmartAreaRect));
   TouchpadSettings.TPUISupportFunction = 0;
   TouchpadSettings.PSUITSupportFunction = 0;
   StartTouchpadWatch();

@@ -18,6 +18,7 @@
 #include "platform/ui/status_banner.h"
 #include "platform/ui/window.h"
 #include "smartarea/drag_state.h"
+#include "smartarea/geometry.h"
 
 namespace OrvaneTouchpad {
 
@@ -92,6 +93,7 @@ class MainPage : public platform::ui::Page,
   void OnSurfacePointerPressed(const platform::ui::PointerRoutedEventArgs& args);
   void OnCanvasPointerMoved(const platform::ui::PointerRoutedEventArgs& args);
   void OnSurfacePointerReleased(const platform::ui::PointerRoutedEventArgs& args);
+  void OnCanvasKeyDown(platform::ui::KeyRoutedEventArgs& args);
 
   // Right-to-left reading order for the page's captions and controls.
   void ApplyMirroredLayout();
@@ -132,6 +134,7 @@ class MainPage : public platform::ui::Page,
   void LockForBios();
   void ShowTouchpadOnOff();
   void ShowLevels();
+  void KeepShownLevels();
   void ShowSmartAreaSwitch(bool canvasFollowsTouchpad);
   void PlaceSmartAreaFromCurrent();
   void WatchForWindowReturn();
@@ -153,6 +156,8 @@ class MainPage : public platform::ui::Page,
   std::set<uint64_t> unanswered_;  // requests started and not yet ended
   std::set<uint64_t> overdue_;     // ... of those, the ones waiting too long
   uint64_t confirmation_ = 0;      // the latest confirmation, so an older one's end hides nothing
+  // Tells assistive technology where the rectangle now is.
+  void DescribeSmartArea(const SmartAreaMargins& margins);
 
   bool contentLoaded_ = false;
   // A reset may only send what the touchpad gave: the button waits for it.

@@ -14,17 +14,17 @@ void MainPage::ApplyMirroredLayout() {
   const Placement placements[] = {
       {HeaderText.get(), {0, 20, 10, 0}},
       {PalmRejectionLabel.get(), {0, 80, 10, 0}},
-      {PalmRejectionSlider.get(), {0, 120, 10, 0}},
-      {StvLevelLabel.get(), {0, 170, 10, 0}},
-      {StvLevelSlider.get(), {0, 210, 10, 0}},
-      {SmartAreaLabel.get(), {0, 260, 10, 0}},
-      {SmartAreaToggle.get(), {0, 300, 10, 0}},
-      {LinksHeaderText.get(), {0, 510, 10, 0}},
-      {SystemSettingsButton.get(), {0, 530, 10, 0}},
-      {DeviceCommandButton.get(), {0, 550, 10, 0}},
-      {SmartAreaCanvas.get(), {0, 310, 150, 0}},
-      {ResetDefaultsLabel.get(), {0, 430, 10, 0}},
-      {ResetDefaultsButton.get(), {0, 460, 10, 0}},
+      {PalmRejectionSlider.get(), {0, 124, 10, 0}},
+      {StvLevelLabel.get(), {0, 190, 10, 0}},
+      {StvLevelSlider.get(), {0, 234, 10, 0}},
+      {SmartAreaLabel.get(), {0, 300, 10, 0}},
+      {SmartAreaToggle.get(), {0, 340, 10, 0}},
+      {LinksHeaderText.get(), {0, 550, 10, 0}},
+      {SystemSettingsButton.get(), {0, 570, 10, 0}},
+      {DeviceCommandButton.get(), {0, 590, 10, 0}},
+      {SmartAreaCanvas.get(), {0, 350, 150, 0}},
+      {ResetDefaultsLabel.get(), {0, 470, 10, 0}},
+      {ResetDefaultsButton.get(), {0, 500, 10, 0}},
   };
   for (const auto& [element, margin] : placements) {
     element->SetFlowDirection(FlowDirection::RightToLeft);

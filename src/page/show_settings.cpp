@@ -24,6 +24,7 @@ void MainPage::ShowSettings() {
   if (biosLockShown_ && current.uBIOS_TP_Status) SetCaptionsOpacity(NormalOpacity);
   ShowTouchpadOnOff();
   ShowLevels();
+  KeepShownLevels();
   ShowSmartAreaSwitch(true);
   PlaceSmartAreaFromCurrent();
   TouchpadSettings.PageReady = true;
@@ -70,6 +71,13 @@ void MainPage::ShowLevels() {
   StvLevelSlider->SetValue(SliderValueFromLevel(TouchpadSettings.Current.STV_Level));
 }
 
+// A level beyond a slider's ends shows at the nearer end, and that end is what
+// a later write sends: the touchpad refuses levels it does not know.
+void MainPage::KeepShownLevels() {
+  TouchpadSettings.Current.Palm_Level = LevelFromSliderValue(PalmRejectionSlider->Value());
+  TouchpadSettings.Current.STV_Level = LevelFromSliderValue(StvLevelSlider->Value());
+}
+
 // The pad's picture is drawn in full only while the SmartArea is on and the
 // touchpad too; a caller may leave the opacity of a switched-on area alone.
 void MainPage::ShowSmartAreaSwitch(bool canvasFollowsTouchpad) {
@@ -85,10 +93,12 @@ void MainPage::ShowSmartAreaSwitch(bool canvasFollowsTouchpad) {
 
 void MainPage::PlaceSmartAreaFromCurrent() {
   const UserData& current = TouchpadSettings.Current;
-  PlaceSmartAreaRect(*SmartAreaRect, {.up = current.SmartArea_Up_range,
-                                      .down = current.SmartArea_Down_range,
-                                      .left = current.SmartArea_Left_range,
-                                      .right = current.SmartArea_Right_range});
+  const SmartAreaMargins margins{.up = current.SmartArea_Up_range,
+                                 .down = current.SmartArea_Down_range,
+                                 .left = current.SmartArea_Left_range,
+                                 .right = current.SmartArea_Right_range};
+  PlaceSmartAreaRect(*SmartAreaRect, margins);
+  DescribeSmartArea(margins);
 }
 
 }  // namespace OrvaneTouchpad

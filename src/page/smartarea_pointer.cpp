@@ -1,25 +1,15 @@
 #include "device/requests.h"
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
+#include "page/smartarea_guards.h"
 #include "smartarea/cursor.h"
 #include "smartarea/drag.h"
 #include "smartarea/geometry.h"
 
 namespace OrvaneTouchpad {
 
-namespace {
-// The rectangle may be edited only while it means something to the touchpad.
-bool PointerEditAllowed() {
-  const UserData& current = TouchpadSettings.Current;
-  return TouchpadSettings.PageReady && current.SmartArea_Enable && current.TPOnOff;
-}
-
-// The margins are sent even while the SmartArea is off.
-bool CommitAllowed() { return TouchpadSettings.PageReady && TouchpadSettings.Current.TPOnOff; }
-}  // namespace
-
 void MainPage::OnSurfacePointerPressed(const platform::ui::PointerRoutedEventArgs& args) {
-  if (!PointerEditAllowed()) return;
+  if (!SmartAreaEditAllowed()) return;
   const platform::ui::Point point = args.GetCurrentPoint(*SmartAreaCanvas);
   DragState.zone = HitTestSmartArea(*SmartAreaRect, point.x, point.y);
   UpdatePointerCursor(DragState.zone);
@@ -30,7 +20,7 @@ void MainPage::OnSurfacePointerPressed(const platform::ui::PointerRoutedEventArg
 }
 
 void MainPage::OnCanvasPointerMoved(const platform::ui::PointerRoutedEventArgs& args) {
-  if (!PointerEditAllowed()) return;
+  if (!SmartAreaEditAllowed()) return;
   const platform::ui::Point point = args.GetCurrentPoint(*SmartAreaCanvas);
   if (DragState.dragging) {
     ApplyDragStep(DragState, *SmartAreaRect, *SmartAreaCanvas, point.x, point.y);
@@ -42,13 +32,14 @@ void MainPage::OnCanvasPointerMoved(const platform::ui::PointerRoutedEventArgs& 
 
 void MainPage::OnSurfacePointerReleased(const platform::ui::PointerRoutedEventArgs&) {
   DragState.dragging = false;
-  if (CommitAllowed()) {
+  if (SmartAreaCommitAllowed()) {
     const SmartAreaMargins margins = MarginsFromSmartAreaRect(*SmartAreaRect);
     UserData& current = TouchpadSettings.Current;
     current.SmartArea_Up_range = margins.up;
     current.SmartArea_Down_range = margins.down;
     current.SmartArea_Left_range = margins.left;
     current.SmartArea_Right_range = margins.right;
+    DescribeSmartArea(margins);
     RequestWriteSettings(Self());
   }
   DragState.zone = HitZone::None;

@@ -25,12 +25,25 @@ bool StoredAre(e2e::AppSession& session, const std::function<bool(const Writable
 }
 
 // The knob's centre, where a user grabs the slider.
+// Found by its CSS name, since the marks below the trough make the range's
+// own rectangle taller than the knob.
 gtk_test::ScreenPoint SliderKnob(const platform::ui::Slider& slider) {
+  std::function<Gtk::Widget*(Gtk::Widget&)> find = [&](Gtk::Widget& widget) -> Gtk::Widget* {
+    if (widget.get_css_name() == "slider") return &widget;
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+      if (auto* found = find(*child)) return found;
+    }
+    return nullptr;
+  };
   auto& range = dynamic_cast<Gtk::Range&>(e2e::WidgetOf(slider));
+  gtk_test::WaitForPaint(range);  // the knob is placed by the next layout
+  Gtk::Widget* knob = find(range);
+  if (!knob) return {};
   int start = 0, end = 0;
   range.get_slider_range(start, end);
-  const auto trough = range.get_range_rect();
-  return gtk_test::ToScreen(range, (start + end) / 2.0, trough.get_y() + trough.get_height() / 2.0);
+  double x = 0, y = 0;
+  knob->translate_coordinates(range, 0, knob->get_height() / 2.0, x, y);
+  return gtk_test::ToScreen(range, (start + end) / 2.0, y);
 }
 
 gtk_test::ScreenPoint OnCanvas(MainPage& page, double x, double y) {
@@ -61,10 +74,10 @@ class DesktopEndToEnd : public ::testing::Test {
 };
 
 TEST_F(DesktopEndToEnd, TheWindowShowsTheEmulatorsSettings) {
-  session.StartEmulator(WritableSettings{1, 4, 7, 1, 500, 1500, 2500, 0});
+  session.StartEmulator(WritableSettings{1, 3, 7, 1, 500, 1500, 2500, 0});
   session.Run([&](MainPage& page) {
-    EXPECT_EQ(page.PalmRejectionSlider->Value(), 5);
-    EXPECT_EQ(page.StvLevelSlider->Value(), 8);
+    EXPECT_EQ(page.PalmRejectionSlider->Value(), 4);
+    EXPECT_EQ(page.StvLevelSlider->Value(), 5);  // level 7 is beyond the range: the nearer end
     EXPECT_TRUE(dynamic_cast<Gtk::Switch&>(e2e::WidgetOf(*page.SmartAreaToggle)).get_active());
     // 300 x 180 canvas: left 2500 → 75, up 500 → 9, width (1 − 0.25) × 300, height (1 − 0.2) × 180.
     EXPECT_EQ(PlacementOf(*page.SmartAreaRect), (Placement{75, 9, 225, 144}));
@@ -79,7 +92,8 @@ TEST_F(DesktopEndToEnd, MovingASliderStoresItsLevel) {
   session.Run([&](MainPage& page) {
     const auto knob = SliderKnob(*page.PalmRejectionSlider);
     gtk_test::PointerDrag(knob, Offset(knob, 80, 0));
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->Value() > 3; }));
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->Value() > 3; }))
+        << page.PalmRejectionSlider->Value() << " knob " << knob.x << "," << knob.y;
     const int expected = static_cast<int>(page.PalmRejectionSlider->Value()) - 1;
     EXPECT_TRUE(StoredAre(session, [&](const WritableSettings& s) { return s[1] == expected; }))
         << "stored palm level never became " << expected;

@@ -80,7 +80,7 @@ TEST_F(CommandAnswerTest, GetUISupportFunctionAnswersBothBitmasks) {
 }
 
 TEST_F(CommandAnswerTest, WriteAndDeviceCommandAnswerZerosOfTheWholeCapacity) {
-  for (const auto& input : {WriteRequest({0, 7, 8, 1, 0, 0, 10000, 0}), Request(0x3A)}) {
+  for (const auto& input : {WriteRequest({0, 3, 4, 1, 0, 0, 10000, 0}), Request(0x3A)}) {
     const auto answer = AnswerCommand(model, kTouchpadControlCode, input, 5000);
     ASSERT_EQ(answer.status, 0u);
     EXPECT_EQ(answer.output, std::vector<uint8_t>(5000, 0));
@@ -88,7 +88,7 @@ TEST_F(CommandAnswerTest, WriteAndDeviceCommandAnswerZerosOfTheWholeCapacity) {
 }
 
 TEST_F(CommandAnswerTest, AnAcceptedWriteIsHandedBackInItsOwnOrder) {
-  const WritableSettings sent = {0, 7, 8, 1, 100, 200, 300, 400};
+  const WritableSettings sent = {0, 3, 4, 1, 100, 200, 300, 400};
   const auto answer = AnswerCommand(model, kTouchpadControlCode, WriteRequest(sent), kBufferSize);
   ASSERT_TRUE(answer.accepted);
   EXPECT_EQ(*answer.accepted, sent);
@@ -117,7 +117,9 @@ TEST_F(CommandAnswerTest, RefusedRequestsCarryTheirErrnoAndNoData) {
        EINVAL},
       {"flag 2", kTouchpadControlCode, WriteRequest({2, 0, 0, 0, 0, 0, 0, 0}), kBufferSize, EINVAL},
       {"negative level", kTouchpadControlCode, WriteRequest({1, -1, 0, 0, 0, 0, 0, 0}), kBufferSize, EINVAL},
-      {"level too high", kTouchpadControlCode, WriteRequest({1, 0, 101, 0, 0, 0, 0, 0}), kBufferSize, EINVAL},
+      {"palm level above 4", kTouchpadControlCode, WriteRequest({1, 5, 0, 0, 0, 0, 0, 0}), kBufferSize, EINVAL},
+      {"STV level above 4", kTouchpadControlCode, WriteRequest({1, 0, 5, 0, 0, 0, 0, 0}), kBufferSize, EINVAL},
+      {"STV level negative", kTouchpadControlCode, WriteRequest({1, 0, -1, 0, 0, 0, 0, 0}), kBufferSize, EINVAL},
       {"margins overlap", kTouchpadControlCode, WriteRequest({1, 0, 0, 0, 6000, 4001, 0, 0}), kBufferSize, EINVAL},
       {"margin beyond the pad", kTouchpadControlCode, WriteRequest({1, 0, 0, 0, 0, 0, 10001, 0}), kBufferSize, EINVAL},
       {"output beyond the transport limit", kTouchpadControlCode, Request(0x39), 1048577, EINVAL},

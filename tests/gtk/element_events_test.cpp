@@ -64,7 +64,7 @@ TYPED_TEST(ElementEventsTest, SliderRaisesValueChangedInsideSetValueOnlyWhenTheV
     bool raises;
   };
   // The last two land beyond either backend's maximum, which then holds.
-  constexpr Step kSteps[] = {{3, true}, {3, false}, {7, true}, {1e6, true}, {1e6, false}, {2e6, false}};
+  constexpr Step kSteps[] = {{3, true}, {3, false}, {4, true}, {1e6, true}, {1e6, false}, {2e6, false}};
   for (auto [set, raises] : kSteps) {
     const auto before = seen.size();
     slider.SetValue(set);

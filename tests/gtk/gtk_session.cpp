@@ -96,6 +96,12 @@ void FocusWindow(Gtk::Native& native) {
 
 void PointerMove(ScreenPoint to) { Run({"xdotool", "mousemove", "--sync", Text(to.x), Text(to.y)}); }
 
+void PressKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> argv = {"xdotool", "key"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  Run(argv);
+}
+
 void PointerDrag(ScreenPoint from, ScreenPoint to) {
   const ScreenPoint middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
   Run({"xdotool", "mousemove", "--sync", Text(from.x), Text(from.y), "mousedown", "1", "mousemove", "--sync",

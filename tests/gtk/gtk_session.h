@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace gtk_test {
 
@@ -37,6 +38,9 @@ ScreenPoint ToScreen(Gtk::Widget& widget, double x, double y);
 void PointerClick(ScreenPoint at);
 void PointerDrag(ScreenPoint from, ScreenPoint to);
 void PointerMove(ScreenPoint to);
+// Real key presses through the X server to the focused window, in xdotool's
+// names ("Tab", "shift+Left"), one after another.
+void PressKeys(const std::vector<std::string>& keys);
 
 // Gives the window the keyboard focus through the X server, as a window
 // manager does when the user switches windows.

@@ -122,13 +122,17 @@ TEST_F(MarkupLoaderTest, TheCanvasHasAFixedDeclaredSize) {
   EXPECT_EQ(canvas->Height(), 180);
 }
 
-TEST_F(MarkupLoaderTest, SlidersHoldEveryLevelPlusOneTheTouchpadReports) {
+TEST_F(MarkupLoaderTest, SlidersHoldTheFiveLevelsPlusOneAndStopAtTheirEnds) {
   auto page = Load();
+  struct Case {
+    double set, shown;
+  };
+  constexpr Case kCases[] = {{1, 1}, {3, 3}, {5, 5}, {8, 5}, {0, 1}, {-4, 1}};
   for (int32_t id : {4, 7}) {
     auto slider = As<ui::Slider>(page->connected[id]);
-    for (double shown : {1.0, 2.0, 51.0, 101.0}) {
-      slider->SetValue(shown);
-      EXPECT_EQ(slider->Value(), shown) << "slider " << id;
+    for (auto [set, shown] : kCases) {
+      slider->SetValue(set);
+      EXPECT_EQ(slider->Value(), shown) << "slider " << id << " set " << set;
     }
   }
 }

@@ -90,7 +90,7 @@ TEST_F(RequestsTest, StartUpRequestsFillCurrentDefaultsAndBitmasks) {
 
 TEST_F(RequestsTest, AWriteReachesTheStateFileAndSurvivesARestart) {
   TouchpadSettings.Current = {.TPOnOff = true,
-                              .Palm_Level = 7,
+                              .Palm_Level = 4,
                               .STV_Level = 1,
                               .SmartArea_Enable = true,
                               .SmartArea_Up_range = 1000,
@@ -100,7 +100,7 @@ TEST_F(RequestsTest, AWriteReachesTheStateFileAndSurvivesARestart) {
   const UserData written = TouchpadSettings.Current;
   OrvaneTouchpad::RequestWriteSettings(page);
   ASSERT_TRUE(ui.RunUntil([&] { return page->Called("ResetBtnControl"); }));
-  ASSERT_TRUE(WaitFor([&] { return StateFileHas("Palm_Level=7") && StateFileHas("SmartArea_Right_range=4000"); }));
+  ASSERT_TRUE(WaitFor([&] { return StateFileHas("Palm_Level=4") && StateFileHas("SmartArea_Right_range=4000"); }));
 
   emulator.Kill(SIGKILL);
   emulator.Start();

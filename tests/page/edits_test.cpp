@@ -20,32 +20,41 @@ TEST_F(Edits, SliderValuesBecomeLevelsAndEachChangeSendsOneWrite) {
     double value;
     int32_t level;
   };
-  const Case cases[] = {{3, 2}, {2.7, 1}, {0.5, 0}, {0, -1}};
-  TouchpadSettings.Current.STV_Level = 7;  // away from every case
-  page->StvLevelSlider->SetValue(8);
-  page->PalmRejectionSlider->SetValue(9);
+  // The sliders run from 1 to 5; values between the steps truncate.
+  const Case cases[] = {{3, 2}, {2.7, 1}, {4.9, 3}, {1.5, 0}, {1, 0}};
+  page->StvLevelSlider->SetValue(5);
+  page->PalmRejectionSlider->SetValue(5);
   Pump();
   for (auto [value, level] : cases) {
     ClearRequests();
     ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, value));
     Pump();
     EXPECT_EQ(TouchpadSettings.Current.Palm_Level, level) << value;
-    EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, level, 7, 1, 500, 1500, 2500, 0}})) << value;
+    EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, level, 4, 1, 500, 1500, 2500, 0}})) << value;
   }
   for (auto [value, level] : cases) {
     ClearRequests();
     ASSERT_TRUE(UserDrag(*page->StvLevelSlider, value));
     Pump();
     EXPECT_EQ(TouchpadSettings.Current.STV_Level, level) << value;
-    EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, -1, level, 1, 500, 1500, 2500, 0}})) << value;
+    EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, 0, level, 1, 500, 1500, 2500, 0}})) << value;
   }
 }
 
 TEST_F(Edits, ASliderDraggedAcrossValuesSendsAWritePerValueEachWithTheLatest) {
-  for (double value : {4.0, 5.0, 6.0}) UserDrag(*page->PalmRejectionSlider, value);
+  for (double value : {4.0, 5.0, 2.0}) UserDrag(*page->PalmRejectionSlider, value);
   Pump();
-  const SentSettings latest{1, 5, 3, 1, 500, 1500, 2500, 0};
+  const SentSettings latest{1, 1, 3, 1, 500, 1500, 2500, 0};
   EXPECT_EQ(Writes(), (std::vector<SentSettings>{latest, latest, latest}));
+}
+
+TEST_F(Edits, ADragBeyondTheEndsStopsAtTheEnd) {
+  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 9));
+  ASSERT_TRUE(UserDrag(*page->StvLevelSlider, -3));
+  Pump();
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
+  EXPECT_EQ(page->StvLevelSlider->Value(), 1);
+  EXPECT_EQ(Writes().back(), (SentSettings{1, 4, 0, 1, 500, 1500, 2500, 0}));
 }
 
 TEST_F(Edits, TheSmartAreaSwitchSendsItsStateAndDimsTheCanvas) {
@@ -60,12 +69,12 @@ TEST_F(Edits, TheSmartAreaSwitchSendsItsStateAndDimsTheCanvas) {
 
 TEST_F(Edits, WithThePageNotReadyOnlyTheToggleCopiesTheStvSlider) {
   TouchpadSettings.PageReady = false;
-  UserDrag(*page->PalmRejectionSlider, 7);
-  UserDrag(*page->StvLevelSlider, 8);
+  UserDrag(*page->PalmRejectionSlider, 5);
+  UserDrag(*page->StvLevelSlider, 2);
   EXPECT_EQ(TouchpadSettings.Current.Palm_Level, 2);
   EXPECT_EQ(TouchpadSettings.Current.STV_Level, 3);
   UserToggle(*page->SmartAreaToggle);
-  EXPECT_EQ(TouchpadSettings.Current.STV_Level, 7);
+  EXPECT_EQ(TouchpadSettings.Current.STV_Level, 1);
   EXPECT_TRUE(TouchpadSettings.Current.SmartArea_Enable);
   Pump();
   EXPECT_TRUE(Writes().empty());
@@ -118,10 +127,10 @@ TEST_F(Edits, TheDeviceCommandWorksThroughTheBiosLock) {
 
 TEST_F(Edits, AWriteToARemovedTouchpadKeepsTheEditQuietly) {
   registry->Remove(kTouchpadId);
-  UserDrag(*page->PalmRejectionSlider, 6);
+  UserDrag(*page->PalmRejectionSlider, 5);
   Pump();
-  EXPECT_EQ(TouchpadSettings.Current.Palm_Level, 5);
-  EXPECT_EQ(page->PalmRejectionSlider->Value(), 6);
+  EXPECT_EQ(TouchpadSettings.Current.Palm_Level, 4);
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
   EXPECT_TRUE(Writes().empty());
 }
 

@@ -123,6 +123,7 @@ TEST_F(ShowSettings, AFailedReadLeavesThePageFoundButNotReady) {
 
 TEST_F(ShowSettings, ALaterShowingSendsNothingBackAndLeavesThePageReady) {
   ConstructAndShow();
+  ClearRequests();
   TouchpadSettings.Current.Palm_Level = 3;  // as a second answer would bring
   TouchpadSettings.Current.SmartArea_Enable = false;
   page->ShowSettings();
@@ -131,6 +132,21 @@ TEST_F(ShowSettings, ALaterShowingSendsNothingBackAndLeavesThePageReady) {
   EXPECT_EQ(page->PalmRejectionSlider->Value(), 4);
   EXPECT_FALSE(page->SmartAreaToggle->IsOn());
   EXPECT_TRUE(TouchpadSettings.PageReady);
+}
+
+TEST_F(ShowSettings, LevelsBeyondTheRangeShowAtTheNearerEndAndAreWrittenOnlyWithAnEdit) {
+  settings.palm = 9;
+  settings.stv = -2;
+  ConstructAndShow();
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
+  EXPECT_EQ(page->StvLevelSlider->Value(), 1);
+  EXPECT_TRUE(Writes().empty());
+  // The next edit sends what the sliders show, which the touchpad accepts.
+  ASSERT_TRUE(platform::headless::UserToggle(*page->SmartAreaToggle));
+  Pump();
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].palm, 4);
+  EXPECT_EQ(Writes()[0].stv, 0);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr const char* kUsage =
 // Settings the emulator accepts, each different from the one before, so the
 // last acknowledged write and the one in flight can be told apart.
 WritableSettings NextSettings(std::mt19937_64& random, const std::optional<WritableSettings>& previous) {
-  std::uniform_int_distribution<int32_t> flag(0, 1), level(0, 100), margin(0, 5000);
+  std::uniform_int_distribution<int32_t> flag(0, 1), level(0, 4), margin(0, 5000);
   for (;;) {
     const WritableSettings next = {flag(random),   level(random),  level(random),  flag(random),
                                    margin(random), margin(random), margin(random), margin(random)};

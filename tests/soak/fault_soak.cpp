@@ -248,7 +248,7 @@ void Soak::ClosePage() {
 void Soak::UserStep(std::mt19937_64& random) {
   using namespace platform::headless;
   ++counts_.userActions;
-  std::uniform_int_distribution<int> kind(0, 7), sliderValue(1, 10);
+  std::uniform_int_distribution<int> kind(0, 7), sliderValue(1, 5);
   const int value = sliderValue(random);
   switch (kind(random)) {
     case 0:
@@ -377,12 +377,14 @@ bool Soak::WaitUntilEditable() {
 // page holds, on disk and in the emulator's answer.
 void Soak::CheckLastEdit(std::mt19937_64& random) {
   if (!WaitUntilEditable()) return Violation("the page did not show the touchpad's settings again within 5 s");
-  std::uniform_int_distribution<int> sliderValue(1, 9);
+  // A step of the slider's five (1 to 5) other than the one it shows, so the
+  // move is a change.
+  std::uniform_int_distribution<int> sliderValue(1, 5);
   int value = sliderValue(random);
   bool taken = false;
   WritableSettings expected{};
   if (!OnUi([&] {
-        if (page_->PalmRejectionSlider->Value() == value) value = 10;
+        if (page_->PalmRejectionSlider->Value() == value) value = value % 5 + 1;
         taken = platform::headless::UserDrag(*page_->PalmRejectionSlider, value);
         expected = WritableOf(TouchpadSettings.Current);
       })) {

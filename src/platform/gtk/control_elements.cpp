@@ -1,9 +1,30 @@
 #include "platform/gtk/control_elements.h"
 
+#include <gtkmm/root.h>
+
+#include <cmath>
+
 namespace platform::gtk {
 
-SliderElement::SliderElement(Gtk::Scale& scale) : ControlElement(scale), adjustment_(scale.get_adjustment()) {
-  valueChanged_ = adjustment_->signal_value_changed().connect([this] { ValueChanged.Raise(); });
+void PassFocusOn(Gtk::Widget& widget) {
+  if (!widget.has_focus()) return;
+  if (auto* root = widget.get_root()) dynamic_cast<Gtk::Widget&>(*root).child_focus(Gtk::DirectionType::TAB_FORWARD);
+}
+
+SliderElement::SliderElement(Gtk::Scale& scale, std::vector<std::string> stepTexts)
+    : ControlElement(scale), adjustment_(scale.get_adjustment()), stepTexts_(std::move(stepTexts)) {
+  valueChanged_ = adjustment_->signal_value_changed().connect([this] {
+    ShowStepText();
+    ValueChanged.Raise();
+  });
+  ShowStepText();
+}
+
+void SliderElement::ShowStepText() {
+  const double step = std::round(adjustment_->get_value() - adjustment_->get_lower());
+  if (!(step >= 0 && step < static_cast<double>(stepTexts_.size()))) return;
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget_.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
+                                 stepTexts_[static_cast<size_t>(step)].c_str(), -1);
 }
 
 SliderElement::~SliderElement() { valueChanged_.disconnect(); }

@@ -1,5 +1,7 @@
 #include "platform/gtk/element_wrapping.h"
 
+#include <vector>
+
 #include "platform/failure.h"
 #include "platform/gtk/control_elements.h"
 #include "platform/gtk/status_banner_element.h"
@@ -8,6 +10,23 @@
 namespace platform::gtk {
 namespace {
 bool IsOfType(GObject* object, GType type) { return g_type_is_a(G_OBJECT_TYPE(object), type); }
+
+// The items of the markup's string list `list`, translated as the markup
+// was; none when there is no such list.
+std::vector<std::string> MarkupTexts(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& list) {
+  GObject* object = gtk_builder_get_object(builder->gobj(), list.c_str());
+  if (!object || !GTK_IS_STRING_LIST(object)) return {};
+  std::vector<std::string> texts;
+  for (guint i = 0; const char* text = gtk_string_list_get_string(GTK_STRING_LIST(object), i); ++i) {
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+std::string MarkupText(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& list) {
+  auto texts = MarkupTexts(builder, list);
+  return texts.empty() ? std::string() : texts.front();
+}
 }  // namespace
 
 std::shared_ptr<ui::UIElement> WrapMarkupObject(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& name) {
@@ -18,7 +37,8 @@ std::shared_ptr<ui::UIElement> WrapMarkupObject(const Glib::RefPtr<Gtk::Builder>
   // Our own widget types need their C++ side built around the markup's instance
   // before anything else wraps it.
   if (IsOfType(object, SmartAreaCanvasWidget::RegisterType())) {
-    return std::make_shared<CanvasElement>(*Gtk::Builder::get_widget_derived<SmartAreaCanvasWidget>(builder, name));
+    return std::make_shared<CanvasElement>(*Gtk::Builder::get_widget_derived<SmartAreaCanvasWidget>(builder, name),
+                                           MarkupText(builder, name + "AreaText"));
   }
   if (IsOfType(object, SmartAreaRectWidget::RegisterType())) {
     return std::make_shared<RectangleElement>(*Gtk::Builder::get_widget_derived<SmartAreaRectWidget>(builder, name));
@@ -34,7 +54,9 @@ std::shared_ptr<ui::UIElement> WrapMarkupObject(const Glib::RefPtr<Gtk::Builder>
     const char* domain = gtk_builder_get_translation_domain(builder->gobj());
     return std::make_shared<StatusBannerElement>(*revealer, *text, *action, domain ? domain : "");
   }
-  if (auto* scale = dynamic_cast<Gtk::Scale*>(widget)) return std::make_shared<SliderElement>(*scale);
+  if (auto* scale = dynamic_cast<Gtk::Scale*>(widget)) {
+    return std::make_shared<SliderElement>(*scale, MarkupTexts(builder, name + "Steps"));
+  }
   if (auto* toggle = dynamic_cast<Gtk::Switch*>(widget)) return std::make_shared<ToggleSwitchElement>(*toggle);
   if (auto* button = dynamic_cast<Gtk::Button*>(widget)) return std::make_shared<ButtonElement>(*button);
   if (auto* label = dynamic_cast<Gtk::Label*>(widget)) return std::make_shared<TextBlockElement>(*label);

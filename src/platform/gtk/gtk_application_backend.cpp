@@ -17,6 +17,15 @@ std::string LocaleLayoutDirection() {
   return Gtk::Widget::get_default_direction() == Gtk::TextDirection::RTL ? "RTL" : "LTR";
 }
 
+namespace {
+// The desktop's usual shortcuts: Ctrl+W closes the window, Ctrl+Q quits.
+void AddWindowShortcuts(Gtk::Application& application) {
+  application.add_action("quit", [&application] { application.quit(); });
+  application.set_accel_for_action("app.quit", "<Control>q");
+  application.set_accel_for_action("window.close", "<Control>w");
+}
+}  // namespace
+
 void GtkApplicationBackend::Run(const std::function<std::shared_ptr<ui::Application>()>& create) {
   auto gtkApplication = Gtk::Application::create(id_);
   std::exception_ptr failure;
@@ -33,6 +42,7 @@ void GtkApplicationBackend::Run(const std::function<std::shared_ptr<ui::Applicat
       Gtk::Widget::set_default_direction(Gtk::TextDirection::LTR);
       gtkWindow = std::make_unique<Gtk::ApplicationWindow>(gtkApplication);
       gtkWindow->set_title(Glib::get_application_name());
+      AddWindowShortcuts(*gtkApplication);
       auto dispatcher = std::make_shared<glib::GLibDispatcher>(fail);
       ui::SetCurrentWindow(std::make_shared<AppWindow>(*gtkWindow, dispatcher));
       application = create();

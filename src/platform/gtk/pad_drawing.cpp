@@ -52,6 +52,15 @@ void DrawPad(const Cairo::RefPtr<Cairo::Context>& cr, double width, double heigh
   cr->stroke();
 }
 
+void DrawFocusRing(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const PadColors& colors) {
+  if (width <= 4 || height <= 4) return;
+  // Inside the pad's outline: the canvas clips whatever lies beyond it.
+  cr->set_line_width(2);
+  RoundedRectangle(cr, 1, 1, width - 2, height - 2, kCornerRadius);
+  SetColor(cr, colors.accent, 1.0);
+  cr->stroke();
+}
+
 void DrawSmartArea(const Cairo::RefPtr<Cairo::Context>& cr, double left, double top, double width, double height,
                    const PadColors& colors) {
   if (width <= 0 || height <= 0) return;

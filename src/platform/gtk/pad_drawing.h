@@ -18,6 +18,7 @@ PadColors ThemePadColors(Gtk::Widget& widget);
 // Vector drawings, crisp at any scale factor: the pad's surface over the
 // whole width x height, and the SmartArea rectangle on it.
 void DrawPad(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const PadColors& colors);
+void DrawFocusRing(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const PadColors& colors);
 void DrawSmartArea(const Cairo::RefPtr<Cairo::Context>& cr, double left, double top, double width, double height,
                    const PadColors& colors);
 

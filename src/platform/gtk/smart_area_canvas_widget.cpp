@@ -1,5 +1,6 @@
 #include "platform/gtk/smart_area_canvas_widget.h"
 
+#include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
 
 #include "platform/gtk/pad_drawing.h"
@@ -25,6 +26,16 @@ SmartAreaCanvasWidget::SmartAreaCanvasWidget(BaseObjectType* object, const Glib:
 void SmartAreaCanvasWidget::Setup() {
   g_signal_connect(gobj(), "destroy", G_CALLBACK(UnparentChildren), nullptr);
   set_overflow(Gtk::Overflow::HIDDEN);
+  // A control of its own: Tab reaches it, and a click on it takes the focus
+  // as a click on a built-in control does.
+  set_focusable(true);
+  set_focus_on_click(true);
+  auto click = Gtk::GestureClick::create();
+  click->set_button(0);
+  click->signal_pressed().connect([this](int, double, double) { grab_focus(); });
+  add_controller(click);
+  // The focus ring follows the focus and whether the keyboard brought it.
+  signal_state_flags_changed().connect([this](Gtk::StateFlags) { queue_draw(); });
 }
 
 GType SmartAreaCanvasWidget::RegisterType() {
@@ -51,8 +62,12 @@ void SmartAreaCanvasWidget::size_allocate_vfunc(int width, int height, int basel
 void SmartAreaCanvasWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const int width = get_width(), height = get_height();
   auto cr = snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height));
-  DrawPad(cr, width, height, ThemePadColors(*this));
+  const PadColors colors = ThemePadColors(*this);
+  DrawPad(cr, width, height, colors);
   Gtk::Widget::snapshot_vfunc(snapshot);
+  // Only when the keyboard brought the focus, as GTK's own controls do.
+  if (has_visible_focus())
+    DrawFocusRing(snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height)), width, height, colors);
 }
 
 }  // namespace platform::gtk

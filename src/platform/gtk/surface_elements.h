@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "platform/gtk/key_events.h"
 #include "platform/gtk/pointer_events.h"
 #include "platform/gtk/smart_area_canvas_widget.h"
 #include "platform/gtk/smart_area_rect_widget.h"
@@ -17,12 +20,18 @@ class PanelElement : public WidgetElement<ui::Panel> {
 };
 
 // The pad's picture; its declared size comes from the markup's size request.
+// `areaSentence` is the markup's description of a shown area, with the
+// numbers in braces; without one the markup's description stays.
 class CanvasElement : public WidgetElement<ui::Canvas> {
  public:
-  explicit CanvasElement(SmartAreaCanvasWidget& canvas) : WidgetElement(canvas), pointer_(canvas, *this) {}
+  CanvasElement(SmartAreaCanvasWidget& canvas, std::string areaSentence)
+      : WidgetElement(canvas), pointer_(canvas, *this), keys_(canvas, *this), areaSentence_(std::move(areaSentence)) {}
+  void SetDescribedArea(ui::AreaPercentages area) override;
 
  private:
   PointerEvents pointer_;
+  KeyEvents keys_;
+  std::string areaSentence_;
 };
 
 // The SmartArea rectangle: its size and canvas position are its placement on

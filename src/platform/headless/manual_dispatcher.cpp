@@ -5,10 +5,10 @@
 namespace platform::headless {
 
 void ManualDispatcher::RunAsync(DispatcherPriority priority, std::function<void()> action) {
-  {
-    std::scoped_lock lock(mutex_);
-    (priority == DispatcherPriority::Normal ? normal_ : low_).push_back(std::move(action));
-  }
+  // Notified under the lock: a waiting test may end and destroy the dispatcher
+  // as soon as it sees the action, while a worker thread is still notifying.
+  std::scoped_lock lock(mutex_);
+  (priority == DispatcherPriority::Normal ? normal_ : low_).push_back(std::move(action));
   queued_.notify_all();
 }
 
@@ -18,13 +18,11 @@ void ManualDispatcher::RunAfter(std::chrono::milliseconds delay, std::function<v
 }
 
 void ManualDispatcher::AdvanceTime(std::chrono::milliseconds step) {
-  {
-    std::scoped_lock lock(mutex_);
-    now_ += step;
-    while (!delayed_.empty() && delayed_.begin()->first <= now_) {
-      normal_.push_back(std::move(delayed_.begin()->second));
-      delayed_.erase(delayed_.begin());
-    }
+  std::scoped_lock lock(mutex_);
+  now_ += step;
+  while (!delayed_.empty() && delayed_.begin()->first <= now_) {
+    normal_.push_back(std::move(delayed_.begin()->second));
+    delayed_.erase(delayed_.begin());
   }
   queued_.notify_all();
 }

@@ -22,6 +22,25 @@ struct Point {
 
 class UIElement;
 
+// The keys the pad's picture reports; backends raise no others.
+enum class VirtualKey { Left, Up, Right, Down, Home, End, PageUp, PageDown };
+
+// A key pressed (or repeated by the system) on a focused element, with the
+// modifiers held. A handler that acts on the key sets `handled`, so the
+// window does not also use it (an arrow would move the focus).
+struct KeyRoutedEventArgs {
+  VirtualKey key = VirtualKey::Left;
+  bool shift = false, control = false, alt = false;
+  bool handled = false;
+};
+
+// The area the pad's picture shows, in percent of the pad: across from the
+// left side, down from the top.
+struct AreaPercentages {
+  double acrossFrom = 0, acrossTo = 0, downFrom = 0, downTo = 0;
+  bool operator==(const AreaPercentages&) const = default;
+};
+
 // Arguments of a pointer event: the pointer's position relative to any element.
 class PointerRoutedEventArgs {
  public:
@@ -65,7 +84,8 @@ class UIElement : public Object {
 class Control : public UIElement {
  public:
   virtual bool IsEnabled() const = 0;
-  // A disabled control takes no input and raises no user events.
+  // A disabled control takes no input and raises no user events. One that is
+  // disabled while it has the keyboard focus hands it on to the next control.
   virtual void SetIsEnabled(bool enabled) = 0;
 };
 
@@ -92,7 +112,16 @@ class Button : public Control {
 
 class TextBlock : public UIElement {};
 class Panel : public UIElement {};
-class Canvas : public Panel {};
+// The pad's picture. It takes the keyboard focus from Tab and from a click,
+// shows a focus ring while it has it, and raises KeyDown on the UI thread
+// for the keys above, also while the page ignores them.
+class Canvas : public Panel {
+ public:
+  // Tells assistive technology which area the picture shows; the words come
+  // from the markup.
+  virtual void SetDescribedArea(AreaPercentages area) = 0;
+  Event<KeyRoutedEventArgs&> KeyDown;
+};
 class Rectangle : public UIElement {};
 
 }  // namespace platform::ui

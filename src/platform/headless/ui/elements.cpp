@@ -69,4 +69,10 @@ bool HeadlessStatusBanner::UserClickAction() {
   return true;
 }
 
+bool HeadlessCanvas::UserKeyPress(ui::KeyRoutedEventArgs key) {
+  key.handled = false;
+  KeyDown.Raise(key);
+  return key.handled;
+}
+
 }  // namespace platform::headless

@@ -155,7 +155,20 @@ class HeadlessStatusBanner : public HeadlessElement<ui::StatusBanner> {
 
 using HeadlessTextBlock = HeadlessElement<ui::TextBlock>;
 using HeadlessPanel = HeadlessElement<ui::Panel>;
-using HeadlessCanvas = HeadlessElement<ui::Canvas>;
+// The pad's picture. The area it describes is kept outside the journal: it
+// follows the rectangle, which the journal already shows.
+class HeadlessCanvas : public HeadlessElement<ui::Canvas> {
+ public:
+  using HeadlessElement::HeadlessElement;
+  void SetDescribedArea(ui::AreaPercentages area) override { area_ = area; }
+  const ui::AreaPercentages& DescribedArea() const { return area_; }
+  // The user presses a key with the picture focused; returns whether a
+  // handler used it.
+  bool UserKeyPress(ui::KeyRoutedEventArgs key);
+
+ private:
+  ui::AreaPercentages area_;
+};
 using HeadlessRectangle = HeadlessElement<ui::Rectangle>;
 
 }  // namespace platform::headless

@@ -11,8 +11,9 @@
 
 namespace platform::headless {
 namespace {
-constexpr double kSliderMinimum = 0;
-constexpr double kSliderMaximum = 10;
+// As the desktop markup: the touchpad's levels 0 to 4, shown as level + 1.
+constexpr double kSliderMinimum = 1;
+constexpr double kSliderMaximum = 5;
 
 template <class T, class... Extra>
 std::shared_ptr<T> Make(const char* name, const std::shared_ptr<Journal>& journal, ElementBounds bounds,

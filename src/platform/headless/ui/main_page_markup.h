@@ -11,8 +11,9 @@
 namespace platform::headless {
 
 // The settings page's markup without a screen: sixteen elements announced to
-// Connect by connection id 1 to 16, then the status banner by its own id. The canvas is 400 x 200 and the sliders
-// run from 0 to 10 and start at 0. Other URIs fail with kOutOfBounds.
+// Connect by connection id 1 to 16, then the status banner by its own id. The
+// canvas is 400 x 200 and the sliders run from 1 to 5 and start at 1. Other
+// URIs fail with kOutOfBounds.
 class MainPageMarkup : public ui::MarkupLoader {
  public:
   static constexpr const char* kUri = "ms-appx:///MainPage.xaml";

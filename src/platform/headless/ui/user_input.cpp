@@ -16,5 +16,8 @@ Headless& AsHeadless(Element& element) {
 bool UserDrag(ui::Slider& slider, double value) { return AsHeadless<HeadlessSlider>(slider).UserDrag(value); }
 bool UserToggle(ui::ToggleSwitch& toggle) { return AsHeadless<HeadlessToggleSwitch>(toggle).UserToggle(); }
 bool UserClick(ui::Button& button) { return AsHeadless<HeadlessButton>(button).UserClick(); }
+bool UserKeyPress(ui::Canvas& canvas, ui::KeyRoutedEventArgs key) {
+  return AsHeadless<HeadlessCanvas>(canvas).UserKeyPress(key);
+}
 
 }  // namespace platform::headless

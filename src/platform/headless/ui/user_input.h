@@ -10,4 +10,7 @@ bool UserDrag(ui::Slider& slider, double value);
 bool UserToggle(ui::ToggleSwitch& toggle);
 bool UserClick(ui::Button& button);
 
+// A key pressed on the focused pad's picture; returns whether the page used it.
+bool UserKeyPress(ui::Canvas& canvas, ui::KeyRoutedEventArgs key);
+
 }  // namespace platform::headless

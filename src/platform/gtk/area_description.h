@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/elements.h"
+
+namespace platform::gtk {
+
+// The markup's sentence for an area with its numbers put in: {acrossFrom},
+// {acrossTo}, {downFrom} and {downTo} become the percentages, rounded to a
+// tenth and written with the locale's decimal separator, without a trailing
+// zero tenth ("15", "15,3"). Unknown braces stay as they are.
+std::string DescribeArea(std::string_view sentence, const ui::AreaPercentages& area, std::string_view decimalSeparator);
+
+}  // namespace platform::gtk

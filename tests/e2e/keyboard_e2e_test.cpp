@@ -1,0 +1,117 @@
+// The page by keyboard alone, with real key presses (xdotool) against the
+// real emulator.
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <string>
+
+#include "app_session.h"
+#include "device/touchpad_settings.h"
+#include "gtk_session.h"
+
+namespace {
+using OrvaneTouchpad::MainPage;
+using touchpad_emulator::WritableSettings;
+
+// TPOnOff, Palm_Level, STV_Level, SmartArea_Enable, Up, Down, Left, Right.
+constexpr WritableSettings kFactory = {1, 2, 2, 1, 1500, 1500, 1500, 1500};
+
+class KeyboardEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { gtk_test::StartGtk(); }
+
+  // The emulator's count of answered requests, from its status line.
+  long Requests() {
+    const std::string status = session.Emulator().Control("status");
+    const auto at = status.find("requests ");
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + 9));
+  }
+
+  bool StoredAre(const WritableSettings& expected) {
+    return gtk_test::PumpUntil([&] { return e2e::StoredSettings(session.Emulator()) == expected; });
+  }
+
+  // The pointer over the window's header, so that X sends the keys to it.
+  static void PointAtWindow(MainPage& page) {
+    gtk_test::PointerMove(gtk_test::ToScreen(e2e::WidgetOf(*page.HeaderText), 5, 5));
+  }
+
+  // Tabs from wherever the focus is until `widget` has it; false after 12.
+  // Each Tab is waited for, so none lands after the focus arrived.
+  static bool TabTo(Gtk::Widget& widget) {
+    auto& window = dynamic_cast<Gtk::Window&>(*widget.get_root());
+    for (int i = 0; i < 12 && !widget.has_focus(); ++i) {
+      Gtk::Widget* before = window.get_focus();
+      gtk_test::PressKeys({"Tab"});
+      if (!gtk_test::PumpUntil([&] { return window.get_focus() != before; }, std::chrono::seconds(2))) return false;
+    }
+    return widget.has_focus();
+  }
+
+  // Waits until the start-up requests (feature bits, settings, defaults) are
+  // all answered, so that the request count moves only for the keys.
+  void WaitForStartUp() {
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return Requests() >= 3; }));
+  }
+
+  // A key that changes the SmartArea: the settings it leads to are stored
+  // and the emulator answered exactly one more request, the write.
+  void ExpectOneWrite(const std::string& key, const WritableSettings& stored) {
+    const long before = Requests();
+    gtk_test::PressKeys({key});
+    EXPECT_TRUE(StoredAre(stored)) << key;
+    EXPECT_EQ(Requests(), before + 1) << key;
+  }
+
+  e2e::AppSession session;
+};
+
+TEST_F(KeyboardEndToEnd, TabReachesThePadAndEachKeyStoresOneStep) {
+  session.StartEmulator(kFactory);
+  session.Run([&](MainPage& page) {
+    WaitForStartUp();
+    PointAtWindow(page);
+    auto& canvas = e2e::WidgetOf(*page.SmartAreaCanvas);
+    ASSERT_TRUE(TabTo(canvas));
+    ExpectOneWrite("Right", {1, 2, 2, 1, 1500, 1500, 1600, 1400});
+    ExpectOneWrite("shift+Down", {1, 2, 2, 1, 1500, 1400, 1600, 1400});
+    ExpectOneWrite("alt+shift+Left", {1, 2, 2, 1, 1500, 1400, 1500, 1400});
+    ExpectOneWrite("ctrl+Up", {1, 2, 2, 1, 1490, 1410, 1500, 1400});
+    ExpectOneWrite("End", {1, 2, 2, 1, 1490, 1410, 2900, 0});
+    EXPECT_TRUE(canvas.has_focus());  // no arrow moved the focus away
+    EXPECT_DOUBLE_EQ(page.SmartAreaRect->CanvasLeft(), 0.29 * 300);
+  });
+}
+
+TEST_F(KeyboardEndToEnd, KeysStopAtTheSidesAndTheMinimumSize) {
+  // At the top side and as narrow as allowed.
+  session.StartEmulator(WritableSettings{1, 2, 2, 1, 0, 1500, 4500, 4500});
+  session.Run([&](MainPage& page) {
+    WaitForStartUp();
+    PointAtWindow(page);
+    ASSERT_TRUE(e2e::WidgetOf(*page.SmartAreaCanvas).grab_focus());
+    const long before = Requests();
+    gtk_test::PressKeys({"Up", "shift+Left", "alt+shift+Right", "Down"});
+    // Only the last press changed anything, and only it was written.
+    EXPECT_TRUE(StoredAre({1, 2, 2, 1, 100, 1400, 4500, 4500}));
+    EXPECT_EQ(Requests(), before + 1);
+  });
+}
+
+TEST_F(KeyboardEndToEnd, AfterResetTheFocusMovesOnToTheNextControl) {
+  session.StartEmulator(WritableSettings{1, 4, 0, 1, 100, 200, 300, 400});
+  session.Run([&](MainPage& page) {
+    auto& reset = e2e::WidgetOf(*page.ResetDefaultsButton);
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return reset.get_sensitive(); }));
+    PointAtWindow(page);
+    ASSERT_TRUE(reset.grab_focus());
+    gtk_test::PressKeys({"Return"});
+    EXPECT_TRUE(StoredAre(kFactory));
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return !reset.get_sensitive(); }));
+    auto* window = dynamic_cast<Gtk::Window*>(reset.get_root());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->get_focus(), &e2e::WidgetOf(*page.SystemSettingsButton));
+  });
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// What assistive technology and the eye get from the page's markup in GTK:
+// roles, names, descriptions and value texts, and the contrast of the theme
+// colours the page uses, light and dark.
+#include <gtest/gtest.h>
+#include <gtkmm/settings.h>
+#include <gtkmm/window.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "gtk_session.h"
+#include "platform/glib/glib_dispatcher.h"
+#include "platform/gtk/app_window.h"
+#include "platform/gtk/area_description.h"
+#include "platform/gtk/gtk_markup_loader.h"
+#include "platform/gtk/widget_element.h"
+#include "platform/ui/component_connector.h"
+#include "platform/ui/page.h"
+
+namespace {
+using namespace platform;
+
+class RecordingPage : public ui::Page, public ui::IComponentConnector {
+ public:
+  void Connect(int32_t id, ObjectPtr target) override { connected[id] = std::move(target); }
+  std::map<int32_t, ObjectPtr> connected;
+};
+
+GtkAccessible* Accessible(Gtk::Widget& widget) { return GTK_ACCESSIBLE(widget.gobj()); }
+
+// Empty when the property holds `value`, else what it holds.
+std::string PropertyMismatch(Gtk::Widget& widget, GtkAccessibleProperty property, const char* value) {
+  char* message = gtk_test_accessible_check_property(Accessible(widget), property, value);
+  std::string text = message ? message : "";
+  g_free(message);
+  return text;
+}
+
+class PageAccessibility : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gtk_test::StartGtk();
+    window = std::make_unique<Gtk::Window>();
+    appWindow = std::make_shared<gtk::AppWindow>(*window, dispatcher);
+    ui::SetCurrentWindow(appWindow);
+    page = std::make_shared<RecordingPage>();
+    loader.LoadComponent(page, ui::Uri("ms-appx:///MainPage.xaml"));
+  }
+  void TearDown() override {
+    ui::SetCurrentWindow(nullptr);
+    window->destroy();
+  }
+  Gtk::Widget& Widget(int32_t id) { return dynamic_cast<gtk::WidgetHolder&>(*page->connected.at(id)).GetWidget(); }
+  template <class T>
+  std::shared_ptr<T> Element(int32_t id) {
+    return std::dynamic_pointer_cast<T>(page->connected.at(id));
+  }
+
+  std::shared_ptr<glib::GLibDispatcher> dispatcher = std::make_shared<glib::GLibDispatcher>([](std::exception_ptr) {});
+  std::unique_ptr<Gtk::Window> window;
+  std::shared_ptr<gtk::AppWindow> appWindow;
+  gtk::GtkMarkupLoader loader{gtk_test::MarkupDir(), "orvane-touchpad"};
+  std::shared_ptr<RecordingPage> page;
+};
+
+TEST_F(PageAccessibility, TheSmartAreaIsOneFocusableControlDescribedByItsArea) {
+  auto& canvas = Widget(13);
+  EXPECT_TRUE(gtk_test_accessible_has_role(Accessible(canvas), GTK_ACCESSIBLE_ROLE_GROUP));
+  EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_LABEL, "SmartArea"), "");
+  EXPECT_TRUE(canvas.get_focusable());
+  // The rectangle is drawing only, not a nameless object of its own.
+  EXPECT_TRUE(gtk_test_accessible_has_role(Accessible(Widget(16)), GTK_ACCESSIBLE_ROLE_NONE));
+
+  auto element = Element<ui::Canvas>(13);
+  element->SetDescribedArea({15, 85, 15, 85});
+  EXPECT_EQ(
+      PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "from 15 % to 85 % across, from 15 % to 85 % down"),
+      "");
+  element->SetDescribedArea({16, 86, 14.9, 84.9});  // after a key step
+  EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                             "from 16 % to 86 % across, from 14.9 % to 84.9 % down"),
+            "");
+}
+
+TEST(AreaDescription, PutsInRoundedNumbersWithTheLocalesSeparator) {
+  const ui::AreaPercentages area{0, 71.04, 14.95, 100};
+  EXPECT_EQ(gtk::DescribeArea("{acrossFrom}-{acrossTo} {downFrom}-{downTo} {other}", area, ","), "0-71 15-100 {other}");
+  EXPECT_EQ(gtk::DescribeArea("{downFrom}", {0, 0, 14.94, 0}, ","), "14,9");
+  EXPECT_EQ(gtk::DescribeArea("{acrossFrom}", {std::nan(""), 0, 0, 0}, "."), "?");
+}
+
+TEST_F(PageAccessibility, EachSliderStepHasAValueText) {
+  auto& palm = Widget(4);
+  auto slider = Element<ui::Slider>(4);
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{1, "Level 1 of 5, lightest"}, {3, "Level 3 of 5"}, {5, "Level 5 of 5, strongest"}};
+  for (auto [value, text] : cases) {
+    slider->SetValue(value);
+    EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text), "") << value;
+  }
+  Element<ui::Slider>(7)->SetValue(5);
+  EXPECT_EQ(PropertyMismatch(Widget(7), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, "Level 5 of 5, highest"), "");
+}
+
+TEST_F(PageAccessibility, TheHeaderIsAHeadingAndTheLinksHaveTooltips) {
+  EXPECT_TRUE(gtk_test_accessible_has_role(Accessible(Widget(3)), GTK_ACCESSIBLE_ROLE_HEADING));
+  for (int32_t link : {11, 12}) {
+    EXPECT_FALSE(Widget(link).get_tooltip_text().empty()) << link;
+    EXPECT_TRUE(Widget(link).has_css_class("page-link")) << link;
+  }
+  EXPECT_TRUE(gtk_test_accessible_has_relation(Accessible(Widget(15)), GTK_ACCESSIBLE_RELATION_LABELLED_BY));
+}
+
+double Luminance(const Gdk::RGBA& c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.get_red()) + 0.7152 * channel(c.get_green()) + 0.0722 * channel(c.get_blue());
+}
+
+// A colour drawn over the background, as the eye sees it.
+Gdk::RGBA Over(const Gdk::RGBA& fg, const Gdk::RGBA& bg) {
+  const double a = fg.get_alpha();
+  Gdk::RGBA out;
+  out.set_rgba(fg.get_red() * a + bg.get_red() * (1 - a), fg.get_green() * a + bg.get_green() * (1 - a),
+               fg.get_blue() * a + bg.get_blue() * (1 - a), 1);
+  return out;
+}
+
+double Contrast(const Gdk::RGBA& fg, const Gdk::RGBA& bg) {
+  const double a = Luminance(Over(fg, bg)), b = Luminance(bg);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// GTK 4.8 has no widget colour getter but the style context's.
+Gdk::RGBA TextColor(Gtk::Widget& widget) { return widget.get_style_context()->get_color(); }
+
+Gtk::Widget* FindByCssName(Gtk::Widget& widget, const char* name) {
+  if (widget.get_css_name() == name) return &widget;
+  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+    if (auto* found = FindByCssName(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(PageAccessibility, EveryTextTheEnabledPageShowsReadsAt45To1InTheLightAndTheDarkTheme) {
+  appWindow->SetContent(page);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  auto settings = Gtk::Settings::get_default();
+  for (bool dark : {false, true}) {
+    settings->property_gtk_application_prefer_dark_theme() = dark;
+    gtk_test::PumpPending();
+    Gdk::RGBA background;
+    ASSERT_TRUE(window->get_style_context()->lookup_color("theme_bg_color", background));
+    std::map<std::string, Gdk::RGBA> texts = {
+        {"header", TextColor(Widget(3))},         {"caption", TextColor(Widget(5))},
+        {"reset caption", TextColor(Widget(14))}, {"link", TextColor(Widget(11))},
+        {"other link", TextColor(Widget(12))},
+    };
+    // The lines under the captions are the root's own children.
+    for (auto* child = Widget(1).get_first_child(); child; child = child->get_next_sibling()) {
+      const std::string id = child->get_buildable_id();
+      if (id.ends_with("Hint")) texts[id] = TextColor(*child);
+    }
+    if (auto* marks = FindByCssName(Widget(4), "marks")) texts["end labels"] = TextColor(*marks);
+    EXPECT_EQ(texts.size(), 8u);
+    for (const auto& [what, color] : texts) {
+      EXPECT_GE(Contrast(color, background), 4.5) << what << (dark ? " (dark)" : " (light)");
+    }
+  }
+  settings->property_gtk_application_prefer_dark_theme() = false;
+}
+
+}  // namespace
