@@ -141,7 +141,7 @@ TEST_F(StatusBannerPage, AFailedWriteIsToldAndThePageShowsWhatTheTouchpadHolds) 
   settings.palm = 2;
   ConstructAndShow();
   touchpad->FailCommand(InMemoryTouchpad::kSetUserData, kEIO);
-  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 8));
+  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 5));
   Pump();
   EXPECT_EQ(Shown(), BannerMessage::WriteFailed);
   EXPECT_EQ(Banner().Detail(), platform::FailureText(kEIO));
@@ -153,10 +153,10 @@ TEST_F(StatusBannerPage, AFailedWriteIsToldAndThePageShowsWhatTheTouchpadHolds) 
   EXPECT_TRUE(TouchpadSettings.PageReady);
 
   touchpad->FailCommand(InMemoryTouchpad::kSetUserData, std::nullopt);
-  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 6));
+  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 4));
   Pump();
   EXPECT_EQ(Shown(), std::nullopt);
-  EXPECT_EQ(touchpad->Settings()[InMemoryTouchpad::kPalmLevel], 5);
+  EXPECT_EQ(touchpad->Settings()[InMemoryTouchpad::kPalmLevel], 3);
 }
 
 TEST_F(StatusBannerPage, TheDeviceCommandIsConfirmedBrieflyOrItsFailureTold) {
@@ -215,18 +215,18 @@ TEST_F(StatusBannerPage, AGoneTouchpadGreysThePageAndItsReturnShowsWhatItHolds) 
   Pump();
   EXPECT_EQ(Shown(), BannerMessage::Disconnected);
   ExpectConstructionLook();
-  EXPECT_FALSE(UserDrag(*page->PalmRejectionSlider, 9));
+  EXPECT_FALSE(UserDrag(*page->PalmRejectionSlider, 5));
   EXPECT_FALSE(UserClick(*page->DeviceCommandButton));
   Advance(milliseconds(10000));
   EXPECT_TRUE(touchpad->Requests().empty());
 
-  touchpad->SetSetting(InMemoryTouchpad::kPalmLevel, 6);  // changed while away
+  touchpad->SetSetting(InMemoryTouchpad::kPalmLevel, 3);  // changed while away
   registry->Add(kTouchpadId, touchpad);
   watcher->ReportAdded(kTouchpadId);
   Pump();
   EXPECT_EQ(Shown(), std::nullopt);
   EXPECT_TRUE(TouchpadSettings.PageReady);
-  EXPECT_EQ(page->PalmRejectionSlider->Value(), 7);
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 4);
   EXPECT_EQ(page->HeaderText->Opacity(), 1.0);
   EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x3D, 0x39, 0x3C}));
 }
@@ -234,7 +234,7 @@ TEST_F(StatusBannerPage, AGoneTouchpadGreysThePageAndItsReturnShowsWhatItHolds) 
 TEST_F(StatusBannerPage, AnotherMatchingInterfaceTakesOverAndOnlyTheOneInUseCanGo) {
   ConstructAndShow();
   auto other = std::make_shared<InMemoryTouchpad>();
-  TouchpadValues otherValues{.palm = 9};
+  TouchpadValues otherValues{.palm = 4};
   other->SetSettings(otherValues.Encode());
   other->SetDefaults(defaults.Encode());
   other->SetUIFunctions(1, 0);
@@ -248,7 +248,7 @@ TEST_F(StatusBannerPage, AnotherMatchingInterfaceTakesOverAndOnlyTheOneInUseCanG
   watcher->ReportAdded(kOtherTouchpadId);
   Pump();
   EXPECT_EQ(TouchpadSettings.DeviceId, kOtherTouchpadId);
-  EXPECT_EQ(page->PalmRejectionSlider->Value(), 10);
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
   EXPECT_EQ(Shown(), std::nullopt);
 }
 
@@ -294,19 +294,19 @@ TEST_F(StatusBannerPage, ComingBackToTheWindowShowsAnOutsideChangeAndTheNextEdit
   settings = {.onOff = 1, .palm = 2, .stv = 3};
   ConstructAndShow();
   // Another program (or the pad's own key) changes the touchpad meanwhile.
-  touchpad->SetSetting(InMemoryTouchpad::kPalmLevel, 7);
+  touchpad->SetSetting(InMemoryTouchpad::kPalmLevel, 4);
   ui.window->ReportReactivated();
   Pump();
   EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x39}));  // a read, and nothing written back
-  EXPECT_EQ(page->PalmRejectionSlider->Value(), 8);
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
   EXPECT_TRUE(TouchpadSettings.PageReady);
 
   ClearRequests();
-  ASSERT_TRUE(UserDrag(*page->StvLevelSlider, 6));
+  ASSERT_TRUE(UserDrag(*page->StvLevelSlider, 2));
   Pump();
   ASSERT_EQ(Writes().size(), 1u);
-  EXPECT_EQ(Writes()[0].palm, 7);
-  EXPECT_EQ(Writes()[0].stv, 5);
+  EXPECT_EQ(Writes()[0].palm, 4);
+  EXPECT_EQ(Writes()[0].stv, 1);
 }
 
 TEST_F(StatusBannerPage, TheTouchpadSwitchedOffOutsideIsShownAndNotSwitchedBackOn) {

@@ -62,8 +62,8 @@ xdotool mouseup 1
 close_page
 mapfile -t ltr < <(tr -d "\r" <"$work/ltr.txt")
 echo "left to right: palm ${ltr[0]}, SmartArea up ${ltr[3]} down ${ltr[4]} left ${ltr[5]} right ${ltr[6]}"
-# The slider shows level + 1: its end (101) is level 100.
-[ "${ltr[0]}" = 100 ] || { echo "palm level ${ltr[0]}, expected 100" >&2; exit 1; }
+# The slider shows level + 1: its end (5) is level 4.
+[ "${ltr[0]}" = 4 ] || { echo "palm level ${ltr[0]}, expected 4" >&2; exit 1; }
 # A move keeps the size: 30 px of 300 is 1000 ten-thousandths to the right.
 [ "${ltr[5]}" -gt 1500 ] && [ "$((ltr[5] + ltr[6]))" = 3000 ] && [ "${ltr[3]}" = 1500 ] && [ "${ltr[4]}" = 1500 ] ||
   { echo "SmartArea not moved right as dragged" >&2; exit 1; }

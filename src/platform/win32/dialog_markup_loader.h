@@ -19,6 +19,6 @@ class DialogMarkupLoader : public ui::MarkupLoader {
 struct SliderRange {
   int minimum, maximum, tickFrequency;
 };
-inline constexpr SliderRange kLevelSliderRange{1, 101, 10};
+inline constexpr SliderRange kLevelSliderRange{1, 5, 1};
 
 }  // namespace platform::win32

@@ -12,3 +12,5 @@
 #define ORVANE_BANNER_STRING_BASE 240
 #define ORVANE_BANNER_RETRY_STRING 251
 #define ORVANE_BANNER_ERROR_STRING 252
+// The SmartArea's description with its numbers in braces.
+#define ORVANE_AREA_SENTENCE_STRING 253

@@ -3,9 +3,15 @@
 #include <windowsx.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
+#include "platform/gtk/area_description.h"
 #include "platform/ui/window.h"
+#include "platform/win32/page_resources.h"
+#include "platform/win32/page_text.h"
 #include "platform/win32/pointer_cursor.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
 namespace {
@@ -46,10 +52,24 @@ LRESULT CALLBACK SurfaceProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && ShowCurrentCursor()) return TRUE;
       break;
+    case WM_GETDLGCODE:
+      // The arrows are the picture's while it has the focus; Tab still moves on.
+      if (link && link->canvas) return DLGC_WANTARROWS;
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (link && link->canvas && link->canvas->OnKeyMessage(wParam)) return 0;
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(window, nullptr, FALSE);  // the focus ring
+      break;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
+      // A click focuses the picture, as a click on a built-in control does.
+      if (message == WM_LBUTTONDOWN && link && link->canvas && GetFocus() != window) SetFocus(window);
       if (link && link->canvas && link->canvas->OnPointerMessage(message, lParam)) return 0;
       if (link && link->panel && link->panel->OnPointerMessage(message, lParam)) return 0;
       break;
@@ -103,6 +123,58 @@ CanvasElement::CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SI
   // The page reads the picture's declared size as the SmartArea's space.
   WindowElement::SetWidth(declared.cx);
   WindowElement::SetHeight(declared.cy);
+}
+
+namespace {
+std::optional<ui::VirtualKey> VirtualKeyOf(WPARAM key) {
+  switch (key) {
+    case VK_LEFT:
+      return ui::VirtualKey::Left;
+    case VK_RIGHT:
+      return ui::VirtualKey::Right;
+    case VK_UP:
+      return ui::VirtualKey::Up;
+    case VK_DOWN:
+      return ui::VirtualKey::Down;
+    case VK_HOME:
+      return ui::VirtualKey::Home;
+    case VK_END:
+      return ui::VirtualKey::End;
+    case VK_PRIOR:
+      return ui::VirtualKey::PageUp;
+    case VK_NEXT:
+      return ui::VirtualKey::PageDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+constexpr unsigned kCanvasConnectionId = 13;
+
+// The user's decimal separator, as the system's number settings give it.
+std::string DecimalSeparator() {
+  wchar_t separator[8] = L".";
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  return Narrow(separator);
+}
+}  // namespace
+
+bool CanvasElement::OnKeyMessage(WPARAM virtualKey) {
+  const auto key = VirtualKeyOf(virtualKey);
+  if (!key) return false;
+  ui::KeyRoutedEventArgs args{.key = *key, .shift = Held(VK_SHIFT), .control = Held(VK_CONTROL), .alt = Held(VK_MENU)};
+  KeyDown.Raise(args);
+  return args.handled;
+}
+
+void CanvasElement::SetDescribedArea(ui::AreaPercentages area) {
+  const std::wstring name = PageText(ORVANE_STRING_BASE + kCanvasConnectionId);
+  const std::string sentence = Narrow(PageText(ORVANE_AREA_SENTENCE_STRING));
+  if (sentence.empty()) return;
+  const std::string separator = DecimalSeparator();
+  SetWindowTextW(window_, (name + L", " + Widen(gtk::DescribeArea(sentence, area, separator))).c_str());
 }
 
 bool CanvasElement::OnPointerMessage(UINT message, LPARAM lParam) {
@@ -164,6 +236,11 @@ void CanvasElement::Paint(HDC target) const {
   SelectObject(memory, oldBrush);
   DeleteObject(outline);
   DeleteObject(pad);
+  if (GetFocus() == window_) {
+    const int inset = 2 * line;
+    RECT ring{inset, inset, width - inset, height - inset};
+    DrawFocusRect(memory, &ring);
+  }
 
   // The picture at the element's opacity over the page's background.
   FillRect(target, &client, GetSysColorBrush(COLOR_WINDOW));

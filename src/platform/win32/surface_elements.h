@@ -69,10 +69,17 @@ class RectangleElement : public ui::Rectangle, public ScreenPlaced {
 
 // The pad's picture, in the pad's physical orientation whatever the flow
 // direction. Painted double buffered at the window's DPI; its opacity is
-// painted with alpha. Pointer events bubble to the surface under it.
+// painted with alpha. Pointer events bubble to the surface under it. A tab
+// stop that a click focuses too; while focused it shows a focus ring and
+// raises KeyDown for its keys. Its window text, which a screen reader reads
+// as its name, says which area it shows.
 class CanvasElement : public WindowElement<ui::Canvas> {
  public:
   CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SIZE declared);
+  void SetDescribedArea(ui::AreaPercentages area) override;
+  // Raises KeyDown for a key message; false when the key is not the canvas's
+  // or no handler used it.
+  bool OnKeyMessage(WPARAM virtualKey);
 
   void SetRectangle(std::weak_ptr<RectangleElement> rectangle) { rectangle_ = std::move(rectangle); }
   void SetSurface(std::weak_ptr<PanelElement> surface) { surface_ = std::move(surface); }
