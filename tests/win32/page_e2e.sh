@@ -69,7 +69,7 @@ echo "left to right: palm ${ltr[0]}, SmartArea up ${ltr[3]} down ${ltr[4]} left 
   { echo "SmartArea not moved right as dragged" >&2; exit 1; }
 
 # Right to left: the Hebrew page, shown and closed unchanged.
-start_page he_IL.UTF-8 "$work/rtl.txt" "משטח מגע" 574 310
+start_page he_IL.UTF-8 "$work/rtl.txt" "משטח מגע" 574 350
 import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-rtl.png"
 close_page
 mapfile -t rtl < <(tr -d "\r" <"$work/rtl.txt")
