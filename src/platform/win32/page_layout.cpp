@@ -44,6 +44,9 @@ void PageLayout::Arrange() const {
   if (strip_) {
     top = stripHeight_(client.right);
     if (top > 0) MoveWindow(strip_, 0, 0, client.right, top, TRUE);
+    // Everything moves with the strip: the places left behind are painted anew.
+    if (top != lastTop_) InvalidateRect(root_, nullptr, TRUE);
+    lastTop_ = top;
   }
   for (const auto& item : items_) {
     auto element = item.element.lock();

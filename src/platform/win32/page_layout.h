@@ -39,6 +39,7 @@ class PageLayout {
   std::vector<Item> items_;
   HWND strip_ = nullptr;
   std::function<int(int)> stripHeight_;
+  mutable int lastTop_ = 0;
 };
 
 // The left edge of a box of `width` in a row of `available`, in the same unit.
