@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test.
-# Usage: ./test.sh [preset]   (dev by default; asan for the sanitizer build)
+# Usage: ./test.sh [preset]   (dev by default; asan for the sanitizer build;
+#                              windows for the Win32 build, its tests run under Wine)
 set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-dev}"
-./scripts/install-deps.sh
+./scripts/install-deps.sh "$preset"
 cmake --preset "$preset"
 cmake --build --preset "$preset"
+if [ "$preset" = windows ]; then
+  # A private prefix in the build tree, shared by every test of this run
+  # through one wineserver. The prefix's own services are started first with
+  # their output elsewhere: started by a test, they would inherit its pipes
+  # and CTest would wait for them at the end of the test.
+  export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wine_dir=/usr/lib/wine
+  "$wine_dir/wineserver" -p || true  # already running for this prefix
+  trap '"$wine_dir/wineserver" -k || true' EXIT
+  "$wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1
+fi
 # GUI tests need a display: give them a virtual one.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the desktop application need.
+# Usage: scripts/install-deps.sh [preset]   (windows adds the cross compiler and Wine)
 set -euo pipefail
+preset="${1:-}"
 packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -8,6 +10,11 @@ packages=(
   gettext desktop-file-utils appstream
   xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common locales dbus-daemon bsdextrautils libx11-dev
 )
+if [ "$preset" = windows ]; then
+  # The Win32 build: mingw-w64 with the posix thread model (std::thread), and
+  # Wine to run its tests; GoogleTest is built from libgtest-dev's sources.
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64)
+fi
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
 missing=()

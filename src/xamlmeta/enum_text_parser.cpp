@@ -1,5 +1,6 @@
 #include "xamlmeta/enum_text_parser.h"
 
+#include <cstdint>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -45,7 +46,8 @@ const std::wregex& Separators() {
 std::optional<std::string> AsciiOf(const std::wstring& piece) {
   std::string ascii;
   for (wchar_t c : piece) {
-    if (c < 0 || c >= 0x80) return std::nullopt;
+    // wchar_t is signed on Linux and unsigned on Windows: compare as unsigned.
+    if (static_cast<uint32_t>(c) >= 0x80) return std::nullopt;
     ascii.push_back(static_cast<char>(c));
   }
   return ascii;

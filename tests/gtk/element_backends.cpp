@@ -15,57 +15,11 @@
 #include "platform/gtk/app_window.h"
 #include "platform/gtk/gtk_markup_loader.h"
 #include "platform/gtk/widget_element.h"
-#include "platform/headless/ui/headless_ui.h"
-#include "platform/headless/ui/pointer_input.h"
-#include "platform/headless/ui/user_input.h"
-#include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
 
 namespace parity {
 namespace {
 using namespace platform;
-
-constexpr const char* kPageUri = "ms-appx:///MainPage.xaml";
-
-class RecordingPage : public ui::Page, public ui::IComponentConnector {
- public:
-  void Connect(int32_t id, ObjectPtr target) override { connected[id] = std::move(target); }
-  std::map<int32_t, ObjectPtr> connected;
-};
-
-std::map<int32_t, ObjectPtr> LoadPage(ui::MarkupLoader& loader, std::shared_ptr<RecordingPage> page) {
-  loader.LoadComponent(page, ui::Uri(kPageUri));
-  return page->connected;
-}
-
-class HeadlessBackend : public BackendUnderTest {
- public:
-  HeadlessBackend() {
-    elements = LoadPage(*ui_.markup, std::make_shared<RecordingPage>());
-    pointer_ = std::make_unique<headless::PointerInput>(Get<ui::UIElement>(kPointerSurface),
-                                                        Get<ui::UIElement>(kSmartAreaCanvas));
-  }
-
-  ui::CoreWindow& Core() override { return *ui_.window->Core(); }
-  int CursorChanges() const override { return ui_.window->Core()->CursorSetCount(); }
-  bool TakesSpace(const ui::UIElement& element) override { return element.GetVisibility() == ui::Visibility::Visible; }
-
-  void UserClick(ui::Control& control) override {
-    if (auto* button = dynamic_cast<ui::Button*>(&control)) headless::UserClick(*button);
-    if (auto* toggle = dynamic_cast<ui::ToggleSwitch*>(&control)) headless::UserToggle(*toggle);
-  }
-  void UserSlideToMaximum(ui::Slider& slider) override {
-    headless::UserDrag(slider, std::numeric_limits<double>::max());
-  }
-
-  void PointerPress(ui::Point at) override { pointer_->Press(at.x, at.y); }
-  void PointerMove(ui::Point to) override { pointer_->Move(to.x, to.y); }
-  void PointerRelease(ui::Point at) override { pointer_->Release(at.x, at.y); }
-
- private:
-  headless::HeadlessUi ui_;
-  std::unique_ptr<headless::PointerInput> pointer_;
-};
 
 void Xdotool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "xdotool");
@@ -207,7 +161,6 @@ class GtkBackend : public BackendUnderTest {
 };
 }  // namespace
 
-std::unique_ptr<BackendUnderTest> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 std::unique_ptr<BackendUnderTest> MakeGtkBackend() { return std::make_unique<GtkBackend>(); }
 
 }  // namespace parity

@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "platform/object.h"
+#include "platform/ui/component_connector.h"
 #include "platform/ui/core_window.h"
 #include "platform/ui/elements.h"
+#include "platform/ui/markup_loader.h"
+#include "platform/ui/page.h"
 
 namespace parity {
 
@@ -54,5 +57,18 @@ class BackendUnderTest {
 std::unique_ptr<BackendUnderTest> MakeHeadlessBackend();
 // Needs an X display.
 std::unique_ptr<BackendUnderTest> MakeGtkBackend();
+// Windows only; under Wine, any display.
+std::unique_ptr<BackendUnderTest> MakeWin32Backend();
+
+// A page that keeps what the markup loader connects, by connection id.
+class RecordingPage : public platform::ui::Page, public platform::ui::IComponentConnector {
+ public:
+  void Connect(int32_t id, platform::ObjectPtr target) override { connected[id] = std::move(target); }
+  std::map<int32_t, platform::ObjectPtr> connected;
+};
+
+// The page markup's elements, loaded through this loader.
+std::map<int32_t, platform::ObjectPtr> LoadPage(platform::ui::MarkupLoader& loader,
+                                                std::shared_ptr<RecordingPage> page);
 
 }  // namespace parity

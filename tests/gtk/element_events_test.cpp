@@ -1,5 +1,6 @@
 // The events and states the settings page relies on, checked once against
-// every backend: the headless one the page's tests run on, and GTK under X.
+// every backend: the headless one the page's tests run on, and GTK under X
+// (Win32 under Wine in the Windows build).
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -18,14 +19,24 @@ using parity::BackendUnderTest;
 struct Headless {
   static std::unique_ptr<BackendUnderTest> Make() { return parity::MakeHeadlessBackend(); }
 };
+#ifdef _WIN32
+struct Win32 {
+  static std::unique_ptr<BackendUnderTest> Make() { return parity::MakeWin32Backend(); }
+};
+using Native = Win32;
+constexpr const char* kNativeName = "Win32";
+#else
 struct Gtk {
   static std::unique_ptr<BackendUnderTest> Make() { return parity::MakeGtkBackend(); }
 };
+using Native = Gtk;
+constexpr const char* kNativeName = "Gtk";
+#endif
 
 struct BackendName {
   template <class T>
   static std::string GetName(int) {
-    return std::is_same_v<T, Headless> ? "Headless" : "Gtk";
+    return std::is_same_v<T, Headless> ? "Headless" : kNativeName;
   }
 };
 
@@ -41,7 +52,7 @@ class ElementEventsTest : public ::testing::Test {
   std::shared_ptr<ui::UIElement> canvas = backend->Get<ui::UIElement>(parity::kSmartAreaCanvas);
 };
 
-using Backends = ::testing::Types<Headless, Gtk>;
+using Backends = ::testing::Types<Headless, Native>;
 TYPED_TEST_SUITE(ElementEventsTest, Backends, BackendName);
 
 TYPED_TEST(ElementEventsTest, SliderRaisesValueChangedInsideSetValueOnlyWhenTheValueChanges) {

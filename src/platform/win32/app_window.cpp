@@ -1,0 +1,116 @@
+#include "platform/win32/app_window.h"
+
+#include <utility>
+
+#include "platform/failure.h"
+#include "platform/win32/pointer_cursor.h"
+#include "platform/win32/win32_failure.h"
+
+namespace platform::win32 {
+namespace {
+constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
+// The page's size in device-independent pixels.
+constexpr int kPageWidth = 620, kPageHeight = 640;
+}  // namespace
+
+AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title)
+    : dispatcher_(std::move(dispatcher)) {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  if (!registered) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot register the window class");
+  window_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                            CW_USEDEFAULT, kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window_) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the window");
+  // The size above is in device-independent pixels: scale it to the monitor.
+  const UINT dpi = GetDpiForWindow(window_);
+  RECT frame{0, 0, MulDiv(kPageWidth, dpi, 96), MulDiv(kPageHeight, dpi, 96)};
+  AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+AppWindow::~AppWindow() {
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+}
+
+void AppWindow::SetPageRoot(HWND root, std::function<void()> arrange) {
+  pageRoot_ = root;
+  arrange_ = std::move(arrange);
+  FitPage();
+}
+
+void AppWindow::FitPage() const {
+  if (!pageRoot_) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+  MoveWindow(pageRoot_, 0, 0, client.right, client.bottom, TRUE);
+  if (arrange_) arrange_();
+}
+
+void AppWindow::Activate() {
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  if (pageRoot_) SetFocus(pageRoot_);
+}
+
+// Only a return counts: the first activation comes with the window itself.
+void AppWindow::OnActivate(bool active) {
+  if (!active) {
+    lostFocus_ = activatedOnce_;
+    return;
+  }
+  activatedOnce_ = true;
+  if (!std::exchange(lostFocus_, false)) return;
+  Reactivated.Raise();
+}
+
+void PageCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
+  const bool changed = !cursor_ || !cursor || cursor_->Type() != cursor->Type();
+  cursor_ = std::move(cursor);
+  if (!changed || !cursor_) return;
+  ++changes_;
+  SetCursor(LoadCursorW(nullptr, SystemCursorName(cursor_->Type())));
+}
+
+LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<AppWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_SIZE:
+      if (self) self->FitPage();
+      return 0;
+    case WM_ACTIVATE:
+      if (self) self->OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      break;  // DefWindowProcW still sets the keyboard focus
+
+    case WM_DPICHANGED: {
+      // Moving to a monitor of another scale: take the size the system
+      // suggests, then the page is placed and painted anew at that scale.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace platform::win32

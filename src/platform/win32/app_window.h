@@ -1,0 +1,62 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/window.h"
+
+namespace platform::win32 {
+
+// The pointer cursor over the page.
+class PageCursor : public ui::CoreWindow {
+ public:
+  std::shared_ptr<ui::CoreCursor> PointerCursor() const override { return cursor_; }
+  // Changes the shown cursor only when its type changes.
+  void SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) override;
+  // How often the shown cursor changed.
+  int Changes() const { return changes_; }
+
+ private:
+  // The window class's own cursor until the page asks for another.
+  std::shared_ptr<ui::CoreCursor> cursor_ = std::make_shared<ui::CoreCursor>(ui::CoreCursorType::Arrow, 0);
+  int changes_ = 0;
+};
+
+// The application's top-level window. The page's markup makes its root a
+// child of this window, which keeps it filling the client area.
+class AppWindow : public ui::Window {
+ public:
+  AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title);
+  ~AppWindow() override;
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  // The page's root window; dialog keyboard handling goes to it.
+  void SetPageRoot(HWND root, std::function<void()> arrange);
+  HWND PageRoot() const { return pageRoot_; }
+
+  ObjectPtr Content() const override { return content_; }
+  void SetContent(ObjectPtr content) override { content_ = std::move(content); }
+  void Activate() override;
+  std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return cursor_; }
+  std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
+  void FitPage() const;
+  void OnActivate(bool active);
+
+  std::shared_ptr<Dispatcher> dispatcher_;
+  ObjectPtr content_;
+  std::shared_ptr<PageCursor> cursor_ = std::make_shared<PageCursor>();
+  HWND window_ = nullptr;
+  HWND pageRoot_ = nullptr;
+  std::function<void()> arrange_;
+  bool activatedOnce_ = false;
+  bool lostFocus_ = false;
+};
+
+}  // namespace platform::win32

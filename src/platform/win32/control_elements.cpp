@@ -1,0 +1,140 @@
+#include "platform/win32/control_elements.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+
+namespace platform::win32 {
+namespace {
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool IsClick(UINT message, WPARAM wParam) { return message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED; }
+}  // namespace
+
+SliderElement::SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, int minimum, int maximum,
+                             int tickFrequency)
+    : ControlElement(trackbar, std::move(layout)), minimum_(minimum), maximum_(maximum), value_(minimum) {
+  SendMessageW(trackbar, TBM_SETRANGEMIN, FALSE, minimum);
+  SendMessageW(trackbar, TBM_SETRANGEMAX, FALSE, maximum);
+  SendMessageW(trackbar, TBM_SETTICFREQ, tickFrequency, 0);
+  SendMessageW(trackbar, TBM_SETLINESIZE, 0, 1);
+  SendMessageW(trackbar, TBM_SETPOS, TRUE, minimum);
+}
+
+void SliderElement::SetValue(double value) {
+  const double clamped = std::clamp(value, static_cast<double>(minimum_), static_cast<double>(maximum_));
+  if (clamped == value_) return;
+  value_ = clamped;
+  SendMessageW(window_, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(clamped)));
+  ValueChanged.Raise();
+}
+
+bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != WM_HSCROLL) return false;
+  // The trackbar has moved by the user's hand or key already.
+  const auto position = static_cast<double>(SendMessageW(window_, TBM_GETPOS, 0, 0));
+  if (position != value_) {
+    value_ = position;
+    ValueChanged.Raise();
+  }
+  result = 0;
+  return true;
+}
+
+void SliderElement::ApplyReadingOrder() {
+  const LONG_PTR extended = GetWindowLongPtrW(window_, GWL_EXSTYLE);
+  const bool mirrored = GetFlowDirection() == ui::FlowDirection::RightToLeft;
+  SetWindowLongPtrW(window_, GWL_EXSTYLE, mirrored ? (extended | WS_EX_LAYOUTRTL) : (extended & ~WS_EX_LAYOUTRTL));
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void ToggleSwitchElement::SetIsOn(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  InvalidateRect(window_, nullptr, TRUE);
+  Toggled.Raise();
+}
+
+bool ToggleSwitchElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (IsClick(message, wParam)) {
+    SetIsOn(!on_);
+  } else if (message == WM_DRAWITEM) {
+    Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+  } else {
+    return false;
+  }
+  result = TRUE;
+  return true;
+}
+
+void ToggleSwitchElement::Draw(const DRAWITEMSTRUCT& item) const {
+  const RECT& box = item.rcItem;
+  const bool enabled = !(item.itemState & ODS_DISABLED);
+  FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
+  const int height = box.bottom - box.top;
+  const int trackWidth = std::min<int>(box.right - box.left, height * 2);
+  const COLORREF accent = enabled ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF track = on_ ? accent : GetSysColor(COLOR_WINDOW);
+  HBRUSH trackBrush = CreateSolidBrush(track);
+  HPEN outline = CreatePen(PS_SOLID, 1, on_ ? accent : GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  auto oldBrush = SelectObject(item.hDC, trackBrush);
+  auto oldPen = SelectObject(item.hDC, outline);
+  RoundRect(item.hDC, box.left, box.top, box.left + trackWidth, box.bottom, height, height);
+  HBRUSH knobBrush = CreateSolidBrush(on_ ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_WINDOWTEXT));
+  SelectObject(item.hDC, knobBrush);
+  SelectObject(item.hDC, GetStockObject(NULL_PEN));
+  const int inset = std::max(2, height / 5);
+  const int knob = height - 2 * inset;
+  const int knobLeft = on_ ? box.left + trackWidth - inset - knob : box.left + inset;
+  Ellipse(item.hDC, knobLeft, box.top + inset, knobLeft + knob, box.top + inset + knob);
+  SelectObject(item.hDC, oldBrush);
+  SelectObject(item.hDC, oldPen);
+  DeleteObject(trackBrush);
+  DeleteObject(knobBrush);
+  DeleteObject(outline);
+  if (item.itemState & ODS_FOCUS) {
+    RECT focus{box.left, box.top, box.left + trackWidth, box.bottom};
+    DrawFocusRect(item.hDC, &focus);
+  }
+}
+
+bool ButtonElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (IsClick(message, wParam)) {
+    Click.Raise();
+  } else if (message == WM_DRAWITEM && link_) {
+    DrawLink(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+  } else {
+    return false;
+  }
+  result = TRUE;
+  return true;
+}
+
+void ButtonElement::DrawLink(const DRAWITEMSTRUCT& item) const {
+  RECT box = item.rcItem;
+  FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
+  const bool enabled = !(item.itemState & ODS_DISABLED);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(enabled ? COLOR_HOTLIGHT : COLOR_GRAYTEXT));
+  UINT format = DT_SINGLELINE | DT_VCENTER;
+  if (GetFlowDirection() == ui::FlowDirection::RightToLeft) format |= DT_RIGHT | DT_RTLREADING;
+  const std::wstring text = TextOf(window_);
+  DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &box, format);
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+bool TextBlockElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message != WM_CTLCOLORSTATIC) return false;
+  auto dc = reinterpret_cast<HDC>(wParam);
+  SetTextColor(dc, Blend(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW), Opacity()));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+  return true;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,69 @@
+#include "platform/win32/page_layout.h"
+
+#include <cmath>
+#include <utility>
+
+namespace platform::win32 {
+
+double AlignedLeft(ui::HorizontalAlignment alignment, const ui::Thickness& margin, double width, double available) {
+  switch (alignment) {
+    case ui::HorizontalAlignment::Right:
+      return available - margin.right - width;
+    case ui::HorizontalAlignment::Center:
+      return margin.left + (available - margin.left - margin.right - width) / 2;
+    case ui::HorizontalAlignment::Left:
+    case ui::HorizontalAlignment::Stretch:
+      break;
+  }
+  return margin.left;
+}
+
+void PageLayout::Add(HWND window, const std::shared_ptr<ui::UIElement>& element, SIZE natural) {
+  items_.push_back({window, element, natural});
+}
+
+void PageLayout::SetTopStrip(HWND window, std::function<int(int width)> heightFor) {
+  strip_ = window;
+  stripHeight_ = std::move(heightFor);
+}
+
+double PageLayout::Scale() const { return GetDpiForWindow(root_) / 96.0; }
+
+SIZE PageLayout::NaturalSize(HWND window) const {
+  for (const auto& item : items_)
+    if (item.window == window) return item.natural;
+  return {0, 0};
+}
+
+void PageLayout::Arrange() const {
+  RECT client{};
+  GetClientRect(root_, &client);
+  const double scale = Scale();
+  const double available = client.right / scale;
+  int top = 0;
+  if (strip_) {
+    top = stripHeight_(client.right);
+    if (top > 0) MoveWindow(strip_, 0, 0, client.right, top, TRUE);
+    // Everything moves with the strip: the places left behind are painted anew.
+    if (top != lastTop_) InvalidateRect(root_, nullptr, TRUE);
+    lastTop_ = top;
+  }
+  for (const auto& item : items_) {
+    auto element = item.element.lock();
+    if (!element || item.window == root_) continue;
+    const bool visible = element->GetVisibility() == ui::Visibility::Visible;
+    ShowWindow(item.window, visible ? SW_SHOWNA : SW_HIDE);
+    if (!visible) continue;
+    const auto margin = element->Margin();
+    const auto alignment = element->GetHorizontalAlignment();
+    double width = std::isnan(element->Width()) ? item.natural.cx : element->Width();
+    const double height = std::isnan(element->Height()) ? item.natural.cy : element->Height();
+    if (alignment == ui::HorizontalAlignment::Stretch) width = available - margin.left - margin.right;
+    const double left = AlignedLeft(alignment, margin, width, available);
+    MoveWindow(item.window, static_cast<int>(std::lround(left * scale)),
+               top + static_cast<int>(std::lround(margin.top * scale)), static_cast<int>(std::lround(width * scale)),
+               static_cast<int>(std::lround(height * scale)), TRUE);
+  }
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/elements.h"
+
+namespace platform::win32 {
+
+// Places the page's window elements inside LayoutRoot by their alignment,
+// margin, size and visibility, as the page set them, in device-independent
+// pixels scaled to the window's DPI. A collapsed element is hidden and takes
+// no space. Elements report a change and the whole page is placed again:
+// sixteen elements cost nothing.
+class PageLayout {
+ public:
+  struct Item {
+    HWND window;
+    std::weak_ptr<ui::UIElement> element;
+    SIZE natural;  // the template's size, in device-independent pixels
+  };
+
+  explicit PageLayout(HWND root) : root_(root) {}
+  void Add(HWND window, const std::shared_ptr<ui::UIElement>& element, SIZE natural);
+  // A strip across the top, `heightFor(width)` device pixels high (0 while
+  // hidden), that moves every element down by its height.
+  void SetTopStrip(HWND window, std::function<int(int width)> heightFor);
+  void Arrange() const;
+  // Device pixels per device-independent pixel of the root's monitor.
+  double Scale() const;
+  HWND Root() const { return root_; }
+  SIZE NaturalSize(HWND window) const;
+
+ private:
+  HWND root_;
+  std::vector<Item> items_;
+  HWND strip_ = nullptr;
+  std::function<int(int)> stripHeight_;
+  mutable int lastTop_ = 0;
+};
+
+// The left edge of a box of `width` in a row of `available`, in the same unit.
+double AlignedLeft(ui::HorizontalAlignment alignment, const ui::Thickness& margin, double width, double available);
+
+}  // namespace platform::win32

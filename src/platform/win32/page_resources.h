@@ -1,0 +1,16 @@
+// Resource numbers shared by the page's resource script and its loader.
+#pragma once
+
+#define ORVANE_MAIN_PAGE_DIALOG 100
+// A control's id is this plus its connection id (1 to 16); LayoutRoot (1) is
+// the dialog itself.
+#define ORVANE_CONTROL_BASE 100
+// A control's text is this plus its connection id; the window title is this.
+#define ORVANE_STRING_BASE 200
+// The status banner's texts: this plus the message's number in
+// ui::BannerMessage, then its button and the line that carries the error.
+#define ORVANE_BANNER_STRING_BASE 240
+#define ORVANE_BANNER_RETRY_STRING 251
+#define ORVANE_BANNER_ERROR_STRING 252
+// The SmartArea's description with its numbers in braces.
+#define ORVANE_AREA_SENTENCE_STRING 253

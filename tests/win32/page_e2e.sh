@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The real executable under Wine on the X display, with the simulated
+# touchpad: screenshots of the left-to-right and the Hebrew page, then real
+# pointer and key input (xdotool) on the slider and the SmartArea, and what
+# the simulated touchpad holds afterwards.
+# Usage: page_e2e.sh orvane-touchpad.exe artifact-dir
+set -euo pipefail
+exe=$1
+artifacts=$2
+wine=${ORVANE_WINE64:-/usr/lib/wine/wine64}
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Waits until the command succeeds, for at most 30 s.
+wait_for() {
+  for _ in $(seq 1 300); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  echo "timed out waiting for: $*" >&2
+  return 1
+}
+
+# The colour of one screen pixel, as "r,g,b".
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o 'srgb([0-9,]*)' | tr -d 'srgb()'; }
+# The switch shows on (the blue accent fill) once the touchpad's settings are
+# on the page; it lies at the left edge, or the right one when mirrored.
+switch_on() {
+  local r g b
+  IFS=, read -r r g b <<<"$(pixel "$((cx + switch_x))" "$((cy + switch_y))")"
+  [ "$((b - r))" -gt 60 ]
+}
+
+start_page() {  # locale, report file, window title, the switch's x and y
+  LC_ALL=$1 LANG=$1 "$wine" "$exe" --simulated-touchpad "--simulated-touchpad-report=Z:${2//\//\\}" \
+    </dev/null >/dev/null 2>&1 &
+  app=$!
+  wait_for xdotool search --name "^$3\$"
+  window=$(xdotool search --name "^$3\$" | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # Wine's X window is the client area: the page starts at its corner.
+  cx=$X cy=$Y switch_x=$4 switch_y=$5
+  wait_for switch_on
+}
+
+# Closes the window as the user would (taskkill without /f sends WM_CLOSE),
+# so the simulated touchpad's report is written.
+close_page() {
+  "$wine" taskkill /im orvane-touchpad.exe >/dev/null 2>&1
+  wait "$app"
+}
+
+# Left to right: move the first slider to its end and drag the SmartArea.
+start_page en_US.UTF-8 "$work/ltr.txt" Touchpad 16 334
+import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-ltr.png"
+xdotool mousemove "$((cx + 40))" "$((cy + 140))" click 1 key End
+# The pad's picture: 300 x 180 at (150, 310); the SmartArea is its middle.
+xdotool mousemove "$((cx + 300))" "$((cy + 400))" mousedown 1
+for step in 10 20 30; do xdotool mousemove "$((cx + 300 + step))" "$((cy + 400))"; done
+xdotool mouseup 1
+close_page
+mapfile -t ltr < <(tr -d "\r" <"$work/ltr.txt")
+echo "left to right: palm ${ltr[0]}, SmartArea up ${ltr[3]} down ${ltr[4]} left ${ltr[5]} right ${ltr[6]}"
+# The slider shows level + 1: its end (5) is level 4.
+[ "${ltr[0]}" = 4 ] || { echo "palm level ${ltr[0]}, expected 4" >&2; exit 1; }
+# A move keeps the size: 30 px of 300 is 1000 ten-thousandths to the right.
+[ "${ltr[5]}" -gt 1500 ] && [ "$((ltr[5] + ltr[6]))" = 3000 ] && [ "${ltr[3]}" = 1500 ] && [ "${ltr[4]}" = 1500 ] ||
+  { echo "SmartArea not moved right as dragged" >&2; exit 1; }
+
+# Right to left: the Hebrew page, shown and closed unchanged.
+start_page he_IL.UTF-8 "$work/rtl.txt" "משטח מגע" 574 350
+import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-rtl.png"
+close_page
+mapfile -t rtl < <(tr -d "\r" <"$work/rtl.txt")
+[ "${rtl[0]}" = 2 ] || { echo "the Hebrew page changed the palm level to ${rtl[0]}" >&2; exit 1; }
+echo "passed"

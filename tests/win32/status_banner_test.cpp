@@ -1,0 +1,102 @@
+// The Win32 status banner on the real page: what it shows, where the page
+// goes while it shows, and its one button.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "element_backends.h"
+#include "platform/win32/page_text.h"
+#include "platform/win32/status_banner_element.h"
+#include "platform/win32/window_element.h"
+
+namespace platform::win32 {
+namespace {
+using ui::BannerMessage;
+
+constexpr int32_t kStatusBannerId = 20;
+constexpr int32_t kHeaderText = 3;
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+int TopIn(HWND window, HWND parent) {
+  RECT box{};
+  GetWindowRect(window, &box);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&box), 2);
+  return box.top;
+}
+
+class StatusBannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = parity::MakeWin32Backend();
+    banner_ = backend_->Get<StatusBannerElement>(kStatusBannerId);
+    ASSERT_NE(banner_, nullptr) << "connection id 20 is the status banner";
+    header_ = backend_->Get<WindowElement<ui::TextBlock>>(kHeaderText)->Handle();
+    page_ = GetParent(banner_->Handle());
+    banner_->ActionClick.Add([this] { ++clicks_; });
+  }
+  bool StripShown() const { return IsWindowVisible(banner_->Handle()) != FALSE; }
+  bool ButtonShown() const { return IsWindowVisible(banner_->ActionButton()) != FALSE; }
+  void PressButton() const { SendMessageW(banner_->ActionButton(), BM_CLICK, 0, 0); }
+
+  std::unique_ptr<parity::BackendUnderTest> backend_;
+  std::shared_ptr<StatusBannerElement> banner_;
+  HWND header_ = nullptr, page_ = nullptr;
+  int clicks_ = 0;
+};
+
+TEST_F(StatusBannerTest, ShowsItsTextAboveThePageWhichMovesDownAndBackWhenItHides) {
+  EXPECT_FALSE(StripShown()) << "hidden until there is a message";
+  const int headerTop = TopIn(header_, page_);
+
+  banner_->Show(BannerMessage::WriteFailed, "Access is denied.");
+  ASSERT_TRUE(StripShown());
+  const std::wstring text = TextOf(banner_->Handle());
+  EXPECT_EQ(text.find(BannerMessageText(BannerMessage::WriteFailed)), 0U) << "the strip's name is what it says";
+  EXPECT_NE(text.find(L"Access is denied."), std::wstring::npos) << "the error's text follows";
+  RECT strip{};
+  GetClientRect(banner_->Handle(), &strip);
+  EXPECT_EQ(TopIn(banner_->Handle(), page_), 0);
+  EXPECT_GT(strip.bottom, 0);
+  EXPECT_EQ(TopIn(header_, page_), headerTop + strip.bottom) << "the page moves down by the strip";
+
+  banner_->Hide();
+  EXPECT_FALSE(StripShown());
+  EXPECT_EQ(TopIn(header_, page_), headerTop);
+}
+
+TEST_F(StatusBannerTest, OnlyAFailedReadAndAWaitOfferRetryAndItsClickIsReportedOnce) {
+  const struct {
+    BannerMessage message;
+    bool retry;
+  } cases[] = {
+      {BannerMessage::LookingForTouchpad, false}, {BannerMessage::NoTouchpad, false},
+      {BannerMessage::Disconnected, false},       {BannerMessage::ReadFailed, true},
+      {BannerMessage::WriteFailed, false},        {BannerMessage::CommandFailed, false},
+      {BannerMessage::NotAnswering, true},        {BannerMessage::BiosLocked, false},
+      {BannerMessage::TouchpadOff, false},        {BannerMessage::NoSettingsProgram, false},
+      {BannerMessage::CommandSent, false},
+  };
+  for (const auto& c : cases) {
+    const auto id = static_cast<int>(c.message);
+    EXPECT_FALSE(BannerMessageText(c.message).empty()) << "message " << id << " has a text";
+    banner_->Show(c.message, "");
+    EXPECT_EQ(ButtonShown(), c.retry) << "message " << id;
+    const int before = clicks_;
+    PressButton();
+    EXPECT_EQ(clicks_, before + (c.retry ? 1 : 0)) << "message " << id;
+  }
+  banner_->Show(BannerMessage::ReadFailed, "");
+  banner_->Hide();
+  EXPECT_FALSE(ButtonShown());
+  const int before = clicks_;
+  PressButton();
+  EXPECT_EQ(clicks_, before) << "a hidden banner takes no click";
+}
+
+}  // namespace
+}  // namespace platform::win32
