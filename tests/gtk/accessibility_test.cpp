@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "element_backends.h"
 #include "gtk_session.h"
 #include "platform/glib/glib_dispatcher.h"
 #include "platform/gtk/app_window.h"
@@ -21,12 +22,7 @@
 
 namespace {
 using namespace platform;
-
-class RecordingPage : public ui::Page, public ui::IComponentConnector {
- public:
-  void Connect(int32_t id, ObjectPtr target) override { connected[id] = std::move(target); }
-  std::map<int32_t, ObjectPtr> connected;
-};
+using parity::RecordingPage;
 
 GtkAccessible* Accessible(Gtk::Widget& widget) { return GTK_ACCESSIBLE(widget.gobj()); }
 
