@@ -15,7 +15,10 @@ if [ "$preset" = windows ]; then
   # and CTest would wait for them at the end of the test.
   export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine_dir=/usr/lib/wine
-  "$wine_dir/wineserver" -p || true  # already running for this prefix
+  # The server needs the prefix's folder; without it "-p" fails and each test
+  # would start a short-lived server that can shut down under a starting test.
+  mkdir -p "$WINEPREFIX"
+  "$wine_dir/wineserver" -p || [ $? -eq 2 ]  # 2: already running for this prefix
   trap '"$wine_dir/wineserver" -k || true' EXIT
   "$wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1
 fi
