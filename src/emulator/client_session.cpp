@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "emulator/device_server.h"
 #include "emulator/log.h"
@@ -21,13 +22,12 @@ namespace {
 bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 }  // namespace
 
-ClientSession::ClientSession(DeviceServer& server, uint64_t id, int fd, uid_t peer, SessionLimits limits)
-    : server_(server), id_(id), fd_(fd), peer_(peer), limits_(limits) {}
+ClientSession::ClientSession(DeviceServer& server, uint64_t id, posix::UniqueFd fd, uid_t peer, SessionLimits limits)
+    : server_(server), id_(id), fd_(std::move(fd)), peer_(peer), limits_(limits) {}
 
 ClientSession::~ClientSession() {
   watch_.disconnect();
   timer_.disconnect();
-  if (fd_ >= 0) close(fd_);
 }
 
 void ClientSession::Start() {
@@ -40,23 +40,22 @@ void ClientSession::Start() {
 void ClientSession::Close() {
   watch_.disconnect();
   timer_.disconnect();
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   server_.SessionClosed(id_);  // may destroy this session: nothing after this
 }
 
 bool ClientSession::Idle() const {
-  if (!started_ || fd_ < 0 || phase_ != Phase::ReadingHeader || progress_ != 0) return false;
+  if (!started_ || !fd_ || phase_ != Phase::ReadingHeader || progress_ != 0) return false;
   int unread = 0;
-  return ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0;
+  return ioctl(fd_.Get(), FIONREAD, &unread) == 0 && unread == 0;
 }
 
 bool ClientSession::PeerGone() const {
-  if (fd_ < 0) return true;
-  pollfd probe{fd_, POLLRDHUP, 0};
+  if (!fd_) return true;
+  pollfd probe{fd_.Get(), POLLRDHUP, 0};
   int unread = 0;
   return poll(&probe, 1, 0) == 1 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 &&
-         ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0;
+         ioctl(fd_.Get(), FIONREAD, &unread) == 0 && unread == 0;
 }
 
 void ClientSession::OnReady(Glib::IOCondition condition) {
@@ -70,7 +69,7 @@ void ClientSession::OnReady(Glib::IOCondition condition) {
     return;
   }
   bool more = true;
-  while (more && fd_ >= 0) {
+  while (more && fd_) {
     switch (phase_) {
       case Phase::ReadingHeader:
         more = ReadHeader();
@@ -101,7 +100,7 @@ bool ClientSession::CheckReceive(ssize_t received, const char* during) {
 }
 
 bool ClientSession::ReadHeader() {
-  const ssize_t n = recv(fd_, header_.data() + progress_, header_.size() - progress_, 0);
+  const ssize_t n = recv(fd_.Get(), header_.data() + progress_, header_.size() - progress_, 0);
   if (!CheckReceive(n, "inside a request header")) return false;
   if (progress_ == 0) ArmTimer(limits_.frameTimeoutMs, "half-sent frame");
   progress_ += static_cast<size_t>(n);
@@ -123,7 +122,7 @@ bool ClientSession::ReadHeader() {
 }
 
 bool ClientSession::ReadInput() {
-  const ssize_t n = recv(fd_, input_.data() + progress_, input_.size() - progress_, 0);
+  const ssize_t n = recv(fd_.Get(), input_.data() + progress_, input_.size() - progress_, 0);
   if (!CheckReceive(n, "inside a request's input")) return false;
   progress_ += static_cast<size_t>(n);
   if (progress_ == input_.size()) OnFrameRead();
@@ -192,7 +191,7 @@ bool ClientSession::WriteAnswer() {
   msghdr message{};
   message.msg_iov = parts;
   message.msg_iovlen = count;
-  const ssize_t n = sendmsg(fd_, &message, MSG_NOSIGNAL);
+  const ssize_t n = sendmsg(fd_.Get(), &message, MSG_NOSIGNAL);
   if (n < 0) {
     if (errno == EINTR || WouldBlock(errno)) return false;
     LogVerbose("connection " + std::to_string(id_) + ": answer not delivered: " + std::strerror(errno));
@@ -221,7 +220,7 @@ void ClientSession::Watch(Glib::IOCondition condition) {
         if (auto self = weak.lock()) self->OnReady(ready);
         return true;
       },
-      fd_, condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
+      fd_.Get(), condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
 }
 
 void ClientSession::ArmTimer(unsigned milliseconds, const char* reason) {

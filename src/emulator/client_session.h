@@ -12,6 +12,7 @@
 
 #include "emulator/command_answer.h"
 #include "platform/linux/transport_frame.h"
+#include "posix/unique_fd.h"
 
 namespace touchpad_emulator {
 
@@ -28,7 +29,7 @@ struct SessionLimits {
 // EPROTO answer and the connection is closed.
 class ClientSession : public std::enable_shared_from_this<ClientSession> {
  public:
-  ClientSession(DeviceServer& server, uint64_t id, int fd, uid_t peer, SessionLimits limits);
+  ClientSession(DeviceServer& server, uint64_t id, posix::UniqueFd fd, uid_t peer, SessionLimits limits);
   ~ClientSession();
   ClientSession(const ClientSession&) = delete;
   ClientSession& operator=(const ClientSession&) = delete;
@@ -63,7 +64,7 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
 
   DeviceServer& server_;
   uint64_t id_;
-  int fd_;
+  posix::UniqueFd fd_;
   uid_t peer_;
   SessionLimits limits_;
   bool started_ = false;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "emulator/device_server.h"
@@ -72,6 +73,7 @@ std::string ApplyControl(DeviceServer& device, const ControlRequest& request) {
 }
 
 struct ControlServer::Client {
+  posix::UniqueFd fd;
   uid_t peer = 0;
   sigc::connection watch;
   sigc::connection idleTimer;
@@ -89,12 +91,10 @@ void ControlServer::Stop() {
   for (auto& [fd, client] : clients_) {
     client->watch.disconnect();
     client->idleTimer.disconnect();
-    close(fd);
   }
   clients_.clear();
-  if (listener_ < 0) return;
-  close(listener_);
-  listener_ = -1;
+  if (!listener_) return;
+  listener_.Reset();
   struct stat info {};
   if (lstat(path_.c_str(), &info) == 0 && std::pair{info.st_dev, info.st_ino} == publishedFile_) {
     unlink(path_.c_str());
@@ -104,7 +104,7 @@ void ControlServer::Stop() {
 std::optional<std::string> ControlServer::Start() {
   std::string error;
   listener_ = ListenAt(path_, error);
-  if (listener_ < 0) return error;
+  if (!listener_) return error;
   struct stat info {};
   if (lstat(path_.c_str(), &info) == 0) publishedFile_ = {info.st_dev, info.st_ino};
   watch_ = Glib::signal_io().connect(
@@ -112,23 +112,24 @@ std::optional<std::string> ControlServer::Start() {
         OnListenerReady();
         return true;
       },
-      listener_, Glib::IOCondition::IO_IN);
+      listener_.Get(), Glib::IOCondition::IO_IN);
   Log("control socket " + path_);
   return std::nullopt;
 }
 
 void ControlServer::OnListenerReady() {
   for (;;) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
+    posix::UniqueFd accepted(accept4(listener_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!accepted) return;
+    const int fd = accepted.Get();
     const auto peer = PeerUid(fd);
     if (peer && IsTrustedPeer(*peer)) MakeRoomFor(*peer);
     if (!peer || !IsTrustedPeer(*peer) || clients_.size() >= limits_.total) {
       Log("refused a control connection");
-      close(fd);
       continue;
     }
     auto client = std::make_unique<Client>();
+    client->fd = std::move(accepted);
     client->peer = *peer;
     client->watch = Glib::signal_io().connect(
         [this, fd](Glib::IOCondition) {
@@ -193,7 +194,6 @@ void ControlServer::Drop(int fd) {
   at->second->watch.disconnect();
   at->second->idleTimer.disconnect();
   clients_.erase(at);
-  close(fd);
 }
 
 std::string SendControlLine(const std::string& path, const std::string& line) {
@@ -201,18 +201,15 @@ std::string SendControlLine(const std::string& path, const std::string& line) {
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return "error control socket path too long";
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::string("error ") + std::strerror(errno);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    const std::string error = std::string("error cannot reach ") + path + ": " + std::strerror(errno);
-    close(fd);
-    return error;
+  const posix::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return std::string("error ") + std::strerror(errno);
+  if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return std::string("error cannot reach ") + path + ": " + std::strerror(errno);
   }
-  SendAll(fd, line + "\n");
+  SendAll(fd.Get(), line + "\n");
   std::string reply;
   char byte = 0;
-  while (reply.size() < 4096 && recv(fd, &byte, 1, 0) == 1 && byte != '\n') reply += byte;
-  close(fd);
+  while (reply.size() < 4096 && recv(fd.Get(), &byte, 1, 0) == 1 && byte != '\n') reply += byte;
   return reply.empty() ? "error no reply" : reply;
 }
 

@@ -11,6 +11,7 @@
 
 #include "emulator/connection_quota.h"
 #include "emulator/control_command.h"
+#include "posix/unique_fd.h"
 
 namespace touchpad_emulator {
 
@@ -45,9 +46,9 @@ class ControlServer {
   std::string path_;
   DeviceServer& device_;
   ConnectionLimits limits_;
-  int listener_ = -1;
+  posix::UniqueFd listener_;
   sigc::connection watch_;
-  std::map<int, std::unique_ptr<Client>> clients_;
+  std::map<int, std::unique_ptr<Client>> clients_;  // by descriptor
   std::optional<std::pair<dev_t, ino_t>> publishedFile_;
 };
 

@@ -30,10 +30,10 @@ DeviceServer::DeviceServer(ServerSettings settings, DeviceModel model)
 DeviceServer::~DeviceServer() { Unplug(); }
 
 std::optional<std::string> DeviceServer::Publish() {
-  if (listener_ >= 0) return std::nullopt;
+  if (listener_) return std::nullopt;
   std::string error;
   listener_ = ListenAt(settings_.socketPath, error);
-  if (listener_ < 0) return error;
+  if (!listener_) return error;
   published_ = true;
   publishedFile_ = FileIdentity(settings_.socketPath);
   WatchListener();
@@ -47,13 +47,12 @@ void DeviceServer::WatchListener() {
         OnListenerReady();
         return true;
       },
-      listener_, Glib::IOCondition::IO_IN);
+      listener_.Get(), Glib::IOCondition::IO_IN);
 }
 
 void DeviceServer::StopListening() {
   listenWatch_.disconnect();
-  if (listener_ >= 0) close(listener_);
-  listener_ = -1;
+  listener_.Reset();
 }
 
 void DeviceServer::Unplug() {
@@ -141,7 +140,7 @@ void DeviceServer::SessionClosed(uint64_t session) {
   const auto closed = found->second;  // kept until this step ends
   sessions_.erase(found);
   if (closed->Started()) Admit(closed->Peer());
-  if (listener_ >= 0 && !listenWatch_.connected() && sessions_.size() < settings_.limits.total) WatchListener();
+  if (listener_ && !listenWatch_.connected() && sessions_.size() < settings_.limits.total) WatchListener();
 }
 
 // At the limit, further connections wait in the listen backlog (clients retry
@@ -153,26 +152,25 @@ void DeviceServer::OnListenerReady() {
       listenWatch_.disconnect();
       return;
     }
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
+    posix::UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd) {
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) Log(std::string("accept failed: ") + std::strerror(errno));
       return;
     }
-    Accept(fd);
+    Accept(std::move(fd));
   }
 }
 
-void DeviceServer::Accept(int fd) {
-  const auto peer = PeerUid(fd);
+void DeviceServer::Accept(posix::UniqueFd fd) {
+  const auto peer = PeerUid(fd.Get());
   if (!peer || !IsTrustedPeer(*peer)) {
     Log("refused a peer of uid " + (peer ? std::to_string(*peer) : std::string("unknown")));
-    close(fd);
     return;
   }
   const uint64_t id = nextSession_++;
   ++accepted_;
-  sessions_.emplace(id, std::make_shared<ClientSession>(*this, id, fd, *peer, settings_.sessionLimits));
+  sessions_.emplace(id, std::make_shared<ClientSession>(*this, id, std::move(fd), *peer, settings_.sessionLimits));
   LogVerbose("connection " + std::to_string(id) + " opened");
   Admit(*peer);
 }

@@ -14,6 +14,7 @@
 #include "emulator/connection_quota.h"
 #include "emulator/control_command.h"
 #include "emulator/device_model.h"
+#include "posix/unique_fd.h"
 
 namespace touchpad_emulator {
 
@@ -60,7 +61,7 @@ class DeviceServer {
   void WatchListener();
   void OnListenerReady();
   void StopListening();
-  void Accept(int fd);
+  void Accept(posix::UniqueFd fd);
   // Starts held-back sessions of `peer` while it is under its limit, shedding
   // its longest-idle session when one is held back at the limit.
   void Admit(uid_t peer);
@@ -72,7 +73,7 @@ class DeviceServer {
   ServerSettings settings_;
   DeviceModel model_;
   std::map<std::optional<Command>, CommandRule> rules_;
-  int listener_ = -1;
+  posix::UniqueFd listener_;
   bool published_ = false;
   bool failOpen_ = false;
   sigc::connection listenWatch_;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace touchpad_emulator {
 namespace {
@@ -21,33 +22,24 @@ std::string ReadPid(int fd) {
 
 }  // namespace
 
-InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) close(fd_);
-}
-
 std::optional<std::string> InstanceLock::Take(const std::string& deviceDir) {
   const std::string path = deviceDir + "/" + kInstanceLockName;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) return "cannot open the lock file " + path + ": " + std::strerror(errno);
+  posix::UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+  if (!fd) return "cannot open the lock file " + path + ": " + std::strerror(errno);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return path + " is not a regular file";
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
-    std::string error = err == EWOULDBLOCK ? "another emulator (pid " + ReadPid(fd) + ") already serves " + deviceDir
-                                           : "cannot lock " + path + ": " + std::strerror(err);
-    close(fd);
-    return error;
+    return err == EWOULDBLOCK ? "another emulator (pid " + ReadPid(fd.Get()) + ") already serves " + deviceDir
+                              : "cannot lock " + path + ": " + std::strerror(err);
   }
   const std::string pid = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-    const std::string error = "cannot write " + path + ": " + std::strerror(errno);
-    close(fd);
-    return error;
+  if (ftruncate(fd.Get(), 0) != 0 || pwrite(fd.Get(), pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    return "cannot write " + path + ": " + std::strerror(errno);
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "posix/unique_fd.h"
+
 namespace touchpad_emulator {
 
 // One emulator per device directory: a second one would take over the
@@ -10,17 +12,12 @@ namespace touchpad_emulator {
 // when it stops. The lock is held until the process ends.
 class InstanceLock {
  public:
-  InstanceLock() = default;
-  ~InstanceLock();
-  InstanceLock(const InstanceLock&) = delete;
-  InstanceLock& operator=(const InstanceLock&) = delete;
-
   // Takes the lock file in `deviceDir` and writes this process's id into it.
   // Returns an error text naming the running emulator's pid when it is held.
   std::optional<std::string> Take(const std::string& deviceDir);
 
  private:
-  int fd_ = -1;
+  posix::UniqueFd fd_;
 };
 
 inline constexpr const char* kInstanceLockName = "orvane-touchpad-emulator.lock";

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "emulator/state_file.h"
+#include "posix/unique_fd.h"
 
 namespace touchpad_emulator {
 namespace {
@@ -52,8 +53,8 @@ std::optional<std::string> ReadBounded(int fd) {
 
 StateLoad LoadState(const std::string& path) {
   StateLoad load;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
+  const posix::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd) {
     if (errno == ELOOP) {
       load.unreadable = path + " is a symbolic link; the state file must be a regular file";
     } else if (errno != ENOENT) {
@@ -62,15 +63,15 @@ StateLoad LoadState(const std::string& path) {
     return load;
   }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     load.unreadable = path + " is not a regular file";
-    close(fd);
     return load;
   }
-  const auto text = ReadBounded(fd);
-  if (!text) load.unreadable = SystemError("cannot read " + path);
-  close(fd);
-  if (!text) return load;
+  const auto text = ReadBounded(fd.Get());
+  if (!text) {
+    load.unreadable = SystemError("cannot read " + path);
+    return load;
+  }
   StateFileParse parse = ParseStateFile(*text);
   if (parse.settings) {
     load.settings = parse.settings;
@@ -100,11 +101,11 @@ std::optional<std::string> SaveState(const std::string& path, const WritableSett
   // A stale temporary is only a name to drop: whatever it points at (a hard
   // link to another file, a symbolic link) is never written through.
   if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return SystemError("cannot remove " + temporary);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return SystemError("cannot create " + temporary);
-  const bool written = WriteAll(fd, FormatStateFile(settings)) && fsync(fd) == 0;
+  posix::UniqueFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd) return SystemError("cannot create " + temporary);
+  const bool written = WriteAll(fd.Get(), FormatStateFile(settings)) && fsync(fd.Get()) == 0;
   const std::string writeError = written ? std::string() : SystemError("cannot write " + temporary);
-  close(fd);
+  fd.Reset();
   if (!written) {
     unlink(temporary.c_str());
     return writeError;
@@ -114,12 +115,9 @@ std::optional<std::string> SaveState(const std::string& path, const WritableSett
     unlink(temporary.c_str());
     return error;
   }
-  const int folder = open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return SystemError("cannot open the state folder");
-  const bool synced = fsync(folder) == 0;
-  const std::string syncError = synced ? std::string() : SystemError("cannot sync the state folder");
-  close(folder);
-  if (!synced) return syncError;
+  const posix::UniqueFd folder(open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return SystemError("cannot open the state folder");
+  if (fsync(folder.Get()) != 0) return SystemError("cannot sync the state folder");
   return std::nullopt;
 }
 

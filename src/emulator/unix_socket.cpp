@@ -30,30 +30,29 @@ std::optional<std::string> PrepareSocketDirectory(const std::string& path) {
   return std::nullopt;
 }
 
-int ListenAt(const std::string& path, std::string& error) {
+posix::UniqueFd ListenAt(const std::string& path, std::string& error) {
   const std::string temporary = Folder(path) + "/.binding-" + std::to_string(getpid());
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (temporary.size() >= sizeof address.sun_path || path.size() >= sizeof address.sun_path) {
     error = "socket path too long (at most " + std::to_string(sizeof address.sun_path - 1) + " bytes): " + path;
-    return -1;
+    return {};
   }
   std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  posix::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd) {
     error = SystemError("cannot create a socket");
-    return -1;
+    return {};
   }
   unlink(temporary.c_str());
   constexpr int kBacklog = 64;
-  const bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                  chmod(temporary.c_str(), 0600) == 0 && listen(fd, kBacklog) == 0 &&
+  const bool ok = bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                  chmod(temporary.c_str(), 0600) == 0 && listen(fd.Get(), kBacklog) == 0 &&
                   rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {
     error = SystemError("cannot publish " + path);
     unlink(temporary.c_str());
-    close(fd);
-    return -1;
+    return {};
   }
   return fd;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "posix/unique_fd.h"
+
 namespace touchpad_emulator {
 
 // Checks the folder that holds the sockets, creating it (0700) when missing.
@@ -14,9 +16,9 @@ std::optional<std::string> PrepareSocketDirectory(const std::string& path);
 
 // Binds and listens at `path` (mode 0600, non-blocking) such that the name
 // appears only once the socket is ready: it is bound under a hidden
-// temporary name and renamed into place. Returns the descriptor or -1 with
-// `error` set.
-int ListenAt(const std::string& path, std::string& error);
+// temporary name and renamed into place. Returns the descriptor, or none
+// with `error` set.
+posix::UniqueFd ListenAt(const std::string& path, std::string& error);
 
 // The user id at the other end of a connected socket.
 std::optional<uid_t> PeerUid(int fd);

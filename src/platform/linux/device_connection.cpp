@@ -19,23 +19,20 @@ bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 
 }  // namespace
 
-DeviceConnection::DeviceConnection(WorkerLoop& loop, int fd, std::chrono::milliseconds answerTimeout,
+DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
                                    std::function<void()> closed)
-    : loop_(loop), fd_(fd), answerTimeout_(answerTimeout), closed_(std::move(closed)) {}
+    : loop_(loop), fd_(std::move(fd)), answerTimeout_(answerTimeout), closed_(std::move(closed)) {}
 
 // Every path that finishes a connection closes it first; one still open here
 // goes down with its loop, which must not be handed new work. Its deadline
 // is left to the loop: disconnecting another source while the loop's context
 // is being torn down leaks that source, and the deadline holds only a weak
 // reference.
-DeviceConnection::~DeviceConnection() {
-  watch_.disconnect();
-  if (fd_ >= 0) close(fd_);
-}
+DeviceConnection::~DeviceConnection() { watch_.disconnect(); }
 
 void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
                                AsyncCompleter<uint32_t> completer) {
-  if (fd_ < 0) {
+  if (!fd_) {
     completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
     return;
   }
@@ -55,7 +52,7 @@ void DeviceConnection::Release() {
 // Moves the front request on as far as the socket allows, then waits for the
 // socket when it would block.
 void DeviceConnection::Pump() {
-  while (!queue_.empty() && fd_ >= 0) {
+  while (!queue_.empty() && fd_) {
     bool done = false;
     switch (phase_) {
       case Phase::Sending:
@@ -70,7 +67,7 @@ void DeviceConnection::Pump() {
     }
     if (!done) return;
   }
-  if (fd_ < 0) return;
+  if (!fd_) return;
   WaitFor({});
   if (released_) Close();
 }
@@ -91,7 +88,7 @@ bool DeviceConnection::Send() {
   msghdr message{};
   message.msg_iov = parts;
   message.msg_iovlen = static_cast<size_t>(count);
-  const ssize_t n = sendmsg(fd_, &message, MSG_NOSIGNAL);
+  const ssize_t n = sendmsg(fd_.Get(), &message, MSG_NOSIGNAL);
   if (n < 0) {
     if (errno == EINTR) return true;
     if (WouldBlock(errno)) {
@@ -110,7 +107,7 @@ bool DeviceConnection::Send() {
 }
 
 bool DeviceConnection::ReceiveHeader() {
-  const ssize_t n = recv(fd_, answerHeader_.data() + progress_, kAnswerHeaderSize - progress_, 0);
+  const ssize_t n = recv(fd_.Get(), answerHeader_.data() + progress_, kAnswerHeaderSize - progress_, 0);
   if (n < 0 && errno == EINTR) return true;
   if (n < 0 && WouldBlock(errno)) {
     WaitFor(Glib::IOCondition::IO_IN);
@@ -139,7 +136,7 @@ bool DeviceConnection::ReceiveHeader() {
 // whole by now, so overwriting a shared input/output buffer is safe.
 bool DeviceConnection::ReceiveData() {
   uint8_t* into = queue_.front().output->Bytes().data() + progress_;
-  const ssize_t n = recv(fd_, into, answer_.bytesReturned - progress_, 0);
+  const ssize_t n = recv(fd_.Get(), into, answer_.bytesReturned - progress_, 0);
   if (n < 0 && errno == EINTR) return true;
   if (n < 0 && WouldBlock(errno)) {
     WaitFor(Glib::IOCondition::IO_IN);
@@ -188,7 +185,7 @@ void DeviceConnection::WaitFor(Glib::IOCondition condition) {
         self->Pump();
         return true;
       },
-      fd_, condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
+      fd_.Get(), condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
 }
 
 // Each request gets the whole time from the moment it is at the front.
@@ -206,9 +203,8 @@ void DeviceConnection::Close() {
   watch_.disconnect();
   deadline_.disconnect();
   watching_ = {};
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
+  if (!fd_) return;
+  fd_.Reset();
   if (closed_) loop_.Post(std::exchange(closed_, nullptr));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/buffer.h"
 #include "platform/linux/transport_frame.h"
 #include "platform/linux/worker_loop.h"
+#include "posix/unique_fd.h"
 
 namespace platform::linux_backend {
 
@@ -25,7 +26,8 @@ namespace platform::linux_backend {
 class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
  public:
   // `closed` runs once, on the loop, after the socket is closed.
-  DeviceConnection(WorkerLoop& loop, int fd, std::chrono::milliseconds answerTimeout, std::function<void()> closed);
+  DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
+                   std::function<void()> closed);
   ~DeviceConnection();
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
@@ -55,7 +57,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   void Close();
 
   WorkerLoop& loop_;
-  int fd_;
+  posix::UniqueFd fd_;
   std::chrono::milliseconds answerTimeout_;
   std::function<void()> closed_;
   sigc::connection deadline_;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/linux/device_connection.h"
+#include "posix/unique_fd.h"
 
 namespace platform::linux_backend {
 
@@ -157,11 +158,13 @@ class Connector : public std::enable_shared_from_this<Connector> {
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
     if (!FolderIsOurs(path_)) return Fail(EACCES);
 
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return Fail(errno);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Connected(fd);
+    posix::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return Fail(errno);
+    if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      return Connected(std::move(fd));
+    }
     const int err = errno;
-    close(fd);
+    fd.Reset();
     if (err != EAGAIN) return Fail(err);
     const auto now = std::chrono::steady_clock::now();
     if (!firstTry_) firstTry_ = now;
@@ -172,12 +175,9 @@ class Connector : public std::enable_shared_from_this<Connector> {
   }
 
  private:
-  void Connected(int fd) {
-    if (!ServedByUs(fd)) {
-      close(fd);
-      return Fail(EACCES);
-    }
-    auto connection = std::make_shared<DeviceConnection>(*loop_, fd, timeouts_.answer,
+  void Connected(posix::UniqueFd fd) {
+    if (!ServedByUs(fd.Get())) return Fail(EACCES);
+    auto connection = std::make_shared<DeviceConnection>(*loop_, std::move(fd), timeouts_.answer,
                                                          [turns = turns_, path = path_] { turns->Give(path); });
     completer_.Complete(std::make_shared<SocketCustomDevice>(loop_, std::move(connection)));
   }

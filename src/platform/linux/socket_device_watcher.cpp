@@ -7,12 +7,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include "platform/linux/device_directory.h"
 #include "platform/linux/inotify_events.h"
 #include "platform/linux/interface_filter.h"
+#include "posix/unique_fd.h"
 
 namespace platform::linux_backend {
 namespace {
@@ -39,8 +41,7 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
   void End() {
     ended_ = true;
     watch_.disconnect();
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    fd_.Reset();
   }
 
  private:
@@ -55,7 +56,7 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
   std::string directory_;
   std::optional<std::string> interfaceClass_;
   std::set<std::string> known_;
-  int fd_ = -1;
+  posix::UniqueFd fd_;
   sigc::connection watch_;
   bool ended_ = false;
 };
@@ -141,13 +142,12 @@ void WatchSession::Begin() {
 }
 
 void WatchSession::Watch() {
-  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) return;
+  fd_.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!fd_) return;
   constexpr uint32_t kMask =
       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-  if (inotify_add_watch(fd_, directory_.c_str(), kMask) < 0) {
-    close(fd_);  // no folder to watch: the first listing finds nothing either
-    fd_ = -1;
+  if (inotify_add_watch(fd_.Get(), directory_.c_str(), kMask) < 0) {
+    fd_.Reset();  // no folder to watch: the first listing finds nothing either
     return;
   }
   watch_ = loop_.Context()->signal_io().connect(
@@ -155,19 +155,18 @@ void WatchSession::Watch() {
         self->OnEvents();
         return true;
       },
-      fd_, Glib::IOCondition::IO_IN);
+      fd_.Get(), Glib::IOCondition::IO_IN);
 }
 
 // Brings the known set in line with the directory: at the start, and after
 // the kernel dropped events.
 void WatchSession::Rescan() {
   std::set<std::string> present;
-  if (DIR* dir = opendir(directory_.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
+  if (const std::unique_ptr<DIR, int (*)(DIR*)> dir{opendir(directory_.c_str()), closedir}) {
+    while (const dirent* entry = readdir(dir.get())) {
       const std::string name = entry->d_name;
       if (IsInterfaceEntry(name, *interfaceClass_) && IsSocket(directory_ + "/" + name)) present.insert(name);
     }
-    closedir(dir);
   }
   for (auto it = known_.begin(); it != known_.end();) {
     const std::string name = *it++;
@@ -179,7 +178,7 @@ void WatchSession::Rescan() {
 void WatchSession::OnEvents() {
   alignas(inotify_event) uint8_t bytes[4096];
   for (;;) {
-    const ssize_t n = read(fd_, bytes, sizeof bytes);
+    const ssize_t n = read(fd_.Get(), bytes, sizeof bytes);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     for (const auto& change : ParseInotifyEvents({bytes, static_cast<size_t>(n)})) {
@@ -198,8 +197,7 @@ void WatchSession::OnEvents() {
           // Still running, though nothing more will come.
           while (!known_.empty()) Disappeared(*known_.begin());
           watch_.disconnect();
-          close(fd_);
-          fd_ = -1;
+          fd_.Reset();
           return;
       }
     }
