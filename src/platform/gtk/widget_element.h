@@ -10,6 +10,12 @@
 
 namespace platform::gtk {
 
+// A reference of our own on a widget, given back when the pointer goes.
+inline Glib::RefPtr<Gtk::Widget> HoldWidget(Gtk::Widget& widget) {
+  widget.reference();
+  return Glib::make_refptr_for_instance(&widget);
+}
+
 // The GTK widget behind an element, for code that needs the widget itself
 // (pointer coordinates, showing a page in the window).
 class WidgetHolder {
@@ -19,7 +25,7 @@ class WidgetHolder {
 };
 
 // One element over one GTK widget. Holds a reference on the widget so the
-// element never outlives it. Alignment and margins are kept in physical terms
+// widget never goes before the element. Alignment and margins are kept in physical terms
 // and applied again whenever the widget's text direction changes, also when
 // it inherits the change from a parent.
 template <class Interface>
@@ -31,14 +37,11 @@ class WidgetElement : public Interface, public WidgetHolder {
         alignment_(FromGtkAlign(widget.get_halign(), widget.get_direction())),
         margin_(FromLogicalMargins(
             {widget.get_margin_start(), widget.get_margin_end(), widget.get_margin_top(), widget.get_margin_bottom()},
-            widget.get_direction())) {
-    widget_.reference();
+            widget.get_direction())),
+        held_(HoldWidget(widget)) {
     directionChanged_ = widget_.signal_direction_changed().connect([this](Gtk::TextDirection) { ApplyLayout(); });
   }
-  ~WidgetElement() override {
-    directionChanged_.disconnect();
-    widget_.unreference();
-  }
+  ~WidgetElement() override { directionChanged_.disconnect(); }
   WidgetElement(const WidgetElement&) = delete;
   WidgetElement& operator=(const WidgetElement&) = delete;
 
@@ -131,6 +134,7 @@ class WidgetElement : public Interface, public WidgetHolder {
   ui::Thickness margin_;
   double width_ = kAuto, height_ = kAuto;
   double left_ = 0, top_ = 0;
+  Glib::RefPtr<Gtk::Widget> held_;
   sigc::connection directionChanged_;
 };
 
