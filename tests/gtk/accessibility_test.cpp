@@ -14,9 +14,9 @@
 #include "gtk_session.h"
 #include "platform/glib/glib_dispatcher.h"
 #include "platform/gtk/app_window.h"
-#include "platform/gtk/area_description.h"
 #include "platform/gtk/gtk_markup_loader.h"
 #include "platform/gtk/widget_element.h"
+#include "platform/ui/area_description.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
 
@@ -82,9 +82,9 @@ TEST_F(PageAccessibility, TheSmartAreaIsOneFocusableControlDescribedByItsArea) {
 
 TEST(AreaDescription, PutsInRoundedNumbersWithTheLocalesSeparator) {
   const ui::AreaPercentages area{0, 71.04, 14.95, 100};
-  EXPECT_EQ(gtk::DescribeArea("{acrossFrom}-{acrossTo} {downFrom}-{downTo} {other}", area, ","), "0-71 15-100 {other}");
-  EXPECT_EQ(gtk::DescribeArea("{downFrom}", {0, 0, 14.94, 0}, ","), "14,9");
-  EXPECT_EQ(gtk::DescribeArea("{acrossFrom}", {std::nan(""), 0, 0, 0}, "."), "?");
+  EXPECT_EQ(ui::DescribeArea("{acrossFrom}-{acrossTo} {downFrom}-{downTo} {other}", area, ","), "0-71 15-100 {other}");
+  EXPECT_EQ(ui::DescribeArea("{downFrom}", {0, 0, 14.94, 0}, ","), "14,9");
+  EXPECT_EQ(ui::DescribeArea("{acrossFrom}", {std::nan(""), 0, 0, 0}, "."), "?");
 }
 
 TEST_F(PageAccessibility, EachSliderStepHasAValueText) {

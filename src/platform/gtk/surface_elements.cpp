@@ -2,13 +2,13 @@
 
 #include <clocale>
 
-#include "platform/gtk/area_description.h"
+#include "platform/ui/area_description.h"
 
 namespace platform::gtk {
 
 void CanvasElement::SetDescribedArea(ui::AreaPercentages area) {
   if (areaSentence_.empty()) return;
-  const std::string text = DescribeArea(areaSentence_, area, std::localeconv()->decimal_point);
+  const std::string text = ui::DescribeArea(areaSentence_, area, std::localeconv()->decimal_point);
   gtk_accessible_update_property(GTK_ACCESSIBLE(widget_.gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text.c_str(), -1);
 }
 

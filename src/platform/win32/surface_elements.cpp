@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gtk/area_description.h"
+#include "platform/ui/area_description.h"
 #include "platform/ui/window.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
@@ -174,7 +174,7 @@ void CanvasElement::SetDescribedArea(ui::AreaPercentages area) {
   const std::string sentence = Narrow(PageText(ORVANE_AREA_SENTENCE_STRING));
   if (sentence.empty()) return;
   const std::string separator = DecimalSeparator();
-  SetWindowTextW(window_, (name + L", " + Widen(gtk::DescribeArea(sentence, area, separator))).c_str());
+  SetWindowTextW(window_, (name + L", " + Widen(ui::DescribeArea(sentence, area, separator))).c_str());
 }
 
 bool CanvasElement::OnPointerMessage(UINT message, LPARAM lParam) {

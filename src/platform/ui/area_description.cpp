@@ -1,10 +1,10 @@
-#include "platform/gtk/area_description.h"
+#include "platform/ui/area_description.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace platform::gtk {
+namespace platform::ui {
 namespace {
 std::string Percent(double value, std::string_view separator) {
   if (!std::isfinite(value)) return "?";
@@ -17,8 +17,7 @@ std::string Percent(double value, std::string_view separator) {
 }
 }  // namespace
 
-std::string DescribeArea(std::string_view sentence, const ui::AreaPercentages& area,
-                         std::string_view decimalSeparator) {
+std::string DescribeArea(std::string_view sentence, const AreaPercentages& area, std::string_view decimalSeparator) {
   const std::pair<std::string_view, double> fields[] = {{"{acrossFrom}", area.acrossFrom},
                                                         {"{acrossTo}", area.acrossTo},
                                                         {"{downFrom}", area.downFrom},
@@ -39,4 +38,4 @@ std::string DescribeArea(std::string_view sentence, const ui::AreaPercentages& a
   return out;
 }
 
-}  // namespace platform::gtk
+}  // namespace platform::ui
