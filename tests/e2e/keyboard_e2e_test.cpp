@@ -114,4 +114,33 @@ TEST_F(KeyboardEndToEnd, AfterResetTheFocusMovesOnToTheNextControl) {
   });
 }
 
+TEST_F(KeyboardEndToEnd, CtrlWClosesTheWindow) {
+  session.StartEmulator(kFactory);
+  session.Run([&](MainPage& page) {
+    auto* window = dynamic_cast<Gtk::Window*>(e2e::WidgetOf(*page.LayoutRoot).get_root());
+    ASSERT_NE(window, nullptr);
+    PointAtWindow(page);
+    gtk_test::PressKeys({"ctrl+w"});
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return !window->get_visible(); }));
+  });
+}
+
+TEST_F(KeyboardEndToEnd, CtrlQQuitsTheApplication) {
+  session.StartEmulator(kFactory);
+  session.Run([&](MainPage& page) {
+    // The test ends the application itself afterwards, so the quit action
+    // being run is what shows the shortcut works.
+    GAction* quit = g_action_map_lookup_action(G_ACTION_MAP(g_application_get_default()), "quit");
+    ASSERT_NE(quit, nullptr);
+    bool activated = false;
+    const gulong handler = g_signal_connect(
+        quit, "activate",
+        G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &activated);
+    PointAtWindow(page);
+    gtk_test::PressKeys({"ctrl+q"});
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return activated; }));
+    g_signal_handler_disconnect(quit, handler);
+  });
+}
+
 }  // namespace
