@@ -69,6 +69,39 @@ TEST_F(StatusBannerTest, ShowsItsTextAboveThePageWhichMovesDownAndBackWhenItHide
   EXPECT_EQ(TopIn(header_, page_), headerTop);
 }
 
+TEST_F(StatusBannerTest, AWrappedMessageGrowsTheWindowSoThePageStaysInView) {
+  constexpr int32_t kLastLink = 12;
+  HWND lastLink = backend_->Get<WindowElement<ui::Button>>(kLastLink)->Handle();
+  HWND window = GetParent(page_);
+  RECT before{};
+  GetWindowRect(window, &before);
+  auto bottomInPage = [&] {
+    RECT box{};
+    GetWindowRect(lastLink, &box);
+    MapWindowPoints(nullptr, page_, reinterpret_cast<POINT*>(&box), 2);
+    return box.bottom;
+  };
+  auto pageHeight = [&] {
+    RECT client{};
+    GetClientRect(page_, &client);
+    return client.bottom;
+  };
+  ASSERT_LE(bottomInPage(), pageHeight());
+
+  std::string reason;
+  for (int i = 0; i < 12; ++i) reason += "The device does not recognize the command. ";
+  banner_->Show(BannerMessage::WriteFailed, reason);
+  EXPECT_LE(bottomInPage(), pageHeight()) << "the last link is below the window";
+  RECT after{};
+  GetWindowRect(window, &after);
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+
+  banner_->Hide();
+  RECT hidden{};
+  GetWindowRect(window, &hidden);
+  EXPECT_EQ(hidden.bottom - hidden.top, after.bottom - after.top) << "the window keeps the size it grew to";
+}
+
 TEST_F(StatusBannerTest, OnlyAFailedReadAndAWaitOfferRetryAndItsClickIsReportedOnce) {
   const struct {
     BannerMessage message;

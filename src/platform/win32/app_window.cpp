@@ -1,5 +1,6 @@
 #include "platform/win32/app_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/failure.h"
@@ -55,6 +56,18 @@ void AppWindow::FitPage() const {
   GetClientRect(window_, &client);
   MoveWindow(pageRoot_, 0, 0, client.right, client.bottom, TRUE);
   if (arrange_) arrange_();
+}
+
+void AppWindow::GrowBy(int pixels) {
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const int height = frame.bottom - frame.top;
+  const int wanted = std::min(height + pixels, static_cast<int>(monitor.rcWork.bottom - frame.top));
+  if (wanted <= height) return;
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void AppWindow::Activate() {

@@ -37,6 +37,9 @@ class AppWindow : public ui::Window {
   // The page's root window; dialog keyboard handling goes to it.
   void SetPageRoot(HWND root, std::function<void()> arrange);
   HWND PageRoot() const { return pageRoot_; }
+  // Makes the window taller by `pixels`, as far as the monitor's work area
+  // allows; never shorter.
+  void GrowBy(int pixels);
 
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }

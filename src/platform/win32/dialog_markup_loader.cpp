@@ -226,6 +226,9 @@ void DialogMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri
   host->ApplyFonts();
   SetWindowPos(GetDlgItem(dialog, ORVANE_CONTROL_BASE + 2), HWND_BOTTOM, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  host->layout->SetOverflow([weak = std::weak_ptr<AppWindow>(window)](int missing) {
+    if (auto window = weak.lock()) window->GrowBy(missing);
+  });
   window->SetPageRoot(dialog, [layout = host->layout] { layout->Arrange(); });
 
   if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(made.front().element);

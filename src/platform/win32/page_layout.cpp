@@ -1,5 +1,6 @@
 #include "platform/win32/page_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -27,6 +28,8 @@ void PageLayout::SetTopStrip(HWND window, std::function<int(int width)> heightFo
   stripHeight_ = std::move(heightFor);
 }
 
+void PageLayout::SetOverflow(std::function<void(int missing)> grow) { grow_ = std::move(grow); }
+
 double PageLayout::Scale() const { return GetDpiForWindow(root_) / 96.0; }
 
 SIZE PageLayout::NaturalSize(HWND window) const {
@@ -41,6 +44,7 @@ void PageLayout::Arrange() const {
   const double scale = Scale();
   const double available = client.right / scale;
   int top = 0;
+  int bottom = 0;
   if (strip_) {
     top = stripHeight_(client.right);
     if (top > 0) MoveWindow(strip_, 0, 0, client.right, top, TRUE);
@@ -63,7 +67,9 @@ void PageLayout::Arrange() const {
     MoveWindow(item.window, static_cast<int>(std::lround(left * scale)),
                top + static_cast<int>(std::lround(margin.top * scale)), static_cast<int>(std::lround(width * scale)),
                static_cast<int>(std::lround(height * scale)), TRUE);
+    bottom = std::max(bottom, top + static_cast<int>(std::lround((margin.top + height + margin.bottom) * scale)));
   }
+  if (grow_ && bottom > client.bottom) grow_(bottom - client.bottom);
 }
 
 }  // namespace platform::win32

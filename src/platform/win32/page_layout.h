@@ -28,6 +28,9 @@ class PageLayout {
   // A strip across the top, `heightFor(width)` device pixels high (0 while
   // hidden), that moves every element down by its height.
   void SetTopStrip(HWND window, std::function<int(int width)> heightFor);
+  // Told how many device pixels the page lacks whenever its elements reach
+  // below the root (a wrapped strip pushes the lowest ones out of view).
+  void SetOverflow(std::function<void(int missing)> grow);
   void Arrange() const;
   // Device pixels per device-independent pixel of the root's monitor.
   double Scale() const;
@@ -39,6 +42,7 @@ class PageLayout {
   std::vector<Item> items_;
   HWND strip_ = nullptr;
   std::function<int(int)> stripHeight_;
+  std::function<void(int)> grow_;
   mutable int lastTop_ = 0;
 };
 
