@@ -3,7 +3,6 @@
 #include <glib.h>
 #include <glib/gi18n.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/failure.h"
@@ -16,8 +15,6 @@ std::string FailureText(FailedStep step, int32_t code) {
   std::string words;
   if (step == FailedStep::Open && code == failure::kDeviceNotFound)
     words = _("the touchpad is not there");
-  else if (step == FailedStep::Open && code == failure::kAccessDenied)
-    words = g_strerror(EACCES);
   else if (code == failure::kInvalidArgument)
     words = _("invalid argument");
   else if ((bits & 0xFFFF0000U) == 0x80070000U)

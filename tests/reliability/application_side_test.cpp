@@ -23,6 +23,7 @@
 #include "emulator_process.h"
 #include "fake_driver.h"
 #include "platform/custom_device.h"
+#include "platform/failure.h"
 #include "platform/headless/manual_dispatcher.h"
 #include "platform/linux/socket_custom_device.h"
 #include "process_figures.h"
@@ -248,7 +249,9 @@ TEST(ApplicationSide, AFolderOthersMayWriteToOrOwnIsRefusedAsAccessDenied) {
       ASSERT_EQ(chown(emulator.DeviceDir().c_str(), 65534, 65534), 0);
     }
     const std::string before = emulator.Control("status");
-    EXPECT_EQ(layer.Finish(layer.Send(emulator.SocketPath(), 0x39)), failure::kAccessDenied) << c.what;
+    const int32_t refusal = layer.Finish(layer.Send(emulator.SocketPath(), 0x39));
+    EXPECT_EQ(refusal, failure::FromErrno(EACCES)) << c.what;
+    EXPECT_EQ(platform::FailureText(refusal), std::strerror(EACCES)) << "what the banner says";
     // Refused before connecting: the driver saw nothing.
     EXPECT_EQ(StatusField(emulator.Control("status"), "accepted"), StatusField(before, "accepted")) << c.what;
     ASSERT_EQ(chown(emulator.DeviceDir().c_str(), geteuid(), getegid()), 0);
@@ -265,7 +268,7 @@ TEST(ApplicationSide, AServerOfAnotherUserIsRefusedBeforeAnyRequestReachesIt) {
   ForeignServer server(path, 65534, 65534);
   ASSERT_TRUE(server.Listening());
   DeviceLayer layer;
-  EXPECT_EQ(layer.Finish(layer.Send(path, 0x39)), failure::kAccessDenied);
+  EXPECT_EQ(layer.Finish(layer.Send(path, 0x39)), failure::FromErrno(EACCES));
   EXPECT_EQ(server.BytesReceived(), 0L);
   CountFault(!HasFailure());
 }

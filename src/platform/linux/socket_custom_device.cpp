@@ -94,6 +94,9 @@ class SocketCustomDevice : public CustomDevice {
   std::shared_ptr<DeviceConnection> connection_;
 };
 
+// A refused open keeps its errno: the platform's access-denied code has the
+// same number as EIO, which a driver reports for its own failures, and the
+// user would read "Input/output error" for a refusal.
 int32_t OpenFailure(int err) {
   switch (err) {
     case ENOENT:
@@ -102,9 +105,6 @@ int32_t OpenFailure(int err) {
     case ENOTDIR:
     case ENAMETOOLONG:
       return failure::kDeviceNotFound;
-    case EACCES:
-    case EPERM:
-      return failure::kAccessDenied;
     default:
       return failure::FromErrno(err);
   }
