@@ -10,9 +10,9 @@
 
 #include "fuzz_check.h"
 #include "platform/failure.h"
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
-using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <span>
 
 #include "fuzz_check.h"
-#include "platform/linux/device_directory.h"
 #include "platform/linux/interface_filter.h"
+#include "protocol/linux/device_directory.h"
 
 using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const DirectoryChange& change : ParseInotifyEvents({data, size})) {

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/linux/device_directory.h"
+#include "protocol/linux/device_directory.h"
 
 using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

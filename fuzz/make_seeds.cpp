@@ -17,11 +17,11 @@
 #include "device/transfer_format.h"
 #include "emulator/command_answer.h"
 #include "emulator/device_profile.h"
-#include "platform/linux/device_directory.h"
-#include "platform/linux/transport_frame.h"
+#include "protocol/linux/device_directory.h"
+#include "protocol/transport_frame.h"
 
 using namespace OrvaneTouchpad;
-using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 using namespace touchpad_emulator;
 using Bytes = std::vector<uint8_t>;
 

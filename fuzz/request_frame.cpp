@@ -10,9 +10,9 @@
 #include "emulator/command_answer.h"
 #include "emulator/device_profile.h"
 #include "fuzz_check.h"
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
-using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 using namespace touchpad_emulator;
 
 namespace {

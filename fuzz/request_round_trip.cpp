@@ -18,10 +18,10 @@
 #include "emulator/device_profile.h"
 #include "fuzz_check.h"
 #include "platform/failure.h"
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
 using namespace OrvaneTouchpad;
-using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 using namespace touchpad_emulator;
 
 namespace {

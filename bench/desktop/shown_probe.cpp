@@ -17,7 +17,7 @@
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
 #include "page/slider_level.h"
-#include "platform/linux/heap_tuning.h"
+#include "protocol/linux/heap_tuning.h"
 #include "shown_report.h"
 
 namespace {
@@ -68,7 +68,7 @@ gboolean Attach(gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::linux_backend::KeepLargeBuffersResident();
+  touchpad_protocol::KeepLargeBuffersResident();
   orvane_desktop::InstallDesktopBackends({ORVANE_MARKUP_DIR, ORVANE_LOCALE_DIR});
   g_idle_add(Attach, nullptr);
   return OrvaneTouchpad::Main(std::vector<std::string>(argv, argv + argc));

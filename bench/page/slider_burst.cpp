@@ -13,9 +13,9 @@
 #include "platform/custom_device.h"
 #include "platform/headless/ui/headless_ui.h"
 #include "platform/headless/ui/user_input.h"
-#include "platform/linux/heap_tuning.h"
 #include "platform/linux/socket_custom_device.h"
 #include "platform/linux/worker_loop.h"
+#include "protocol/linux/heap_tuning.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ long RequestsAnswered(const linux_test::EmulatorProcess& emulator) {
 int main(int argc, char** argv) {
   const int kChanges = argc > 1 ? std::atoi(argv[1]) : 1000;
   using namespace OrvaneTouchpad;
-  platform::linux_backend::KeepLargeBuffersResident();
+  touchpad_protocol::KeepLargeBuffersResident();
   linux_test::TempFolder folder;
   linux_test::EmulatorProcess emulator(folder.path);
   emulator.Start();

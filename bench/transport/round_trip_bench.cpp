@@ -11,9 +11,9 @@
 #include "platform/buffer.h"
 #include "platform/custom_device.h"
 #include "platform/headless/manual_dispatcher.h"
-#include "platform/linux/heap_tuning.h"
 #include "platform/linux/socket_custom_device.h"
-#include "platform/linux/transport_frame.h"
+#include "protocol/linux/heap_tuning.h"
+#include "protocol/transport_frame.h"
 #include "raw_client.h"
 
 namespace {
@@ -64,12 +64,13 @@ double BarePingPongMicros(const std::string& path, int inFlight) {
     std::vector<std::unique_ptr<linux_test::RawClient>> clients;
     for (int i = 0; i < inFlight; ++i) {
       clients.push_back(std::make_unique<linux_test::RawClient>(path));
-      std::vector<uint8_t> frame =
-          linux_test::RequestFrame(0x002A001C, linux_test::CommandBuffer(0x39), TransferBufferSize);
+      std::vector<uint8_t> frame = linux_test::RequestFrame(
+          touchpad_protocol::kTouchpadControlCode,
+          linux_test::CommandBuffer(static_cast<uint8_t>(TouchpadCommand::GetUserData)), TransferBufferSize);
       if (!clients.back()->Send(frame)) return -1;
     }
     for (auto& client : clients) {
-      if (!client->Receive(platform::linux_backend::kAnswerHeaderSize + TransferBufferSize)) return -1;
+      if (!client->Receive(touchpad_protocol::kAnswerHeaderSize + TransferBufferSize)) return -1;
     }
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
@@ -78,7 +79,7 @@ double BarePingPongMicros(const std::string& path, int inFlight) {
 }  // namespace
 
 int main() {
-  platform::linux_backend::KeepLargeBuffersResident();
+  touchpad_protocol::KeepLargeBuffersResident();
   linux_test::TempFolder folder;
   linux_test::EmulatorProcess emulator(folder.path);
   emulator.Start();

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "desktop/desktop_backends.h"
-#include "platform/linux/heap_tuning.h"
+#include "protocol/linux/heap_tuning.h"
 
 int main(int argc, char** argv) {
-  platform::linux_backend::KeepLargeBuffersResident();
+  touchpad_protocol::KeepLargeBuffersResident();
   const std::vector<std::string> arguments(argv, argv + argc);
   // A failure that reaches this far ends the application quietly.
   try {

@@ -6,7 +6,7 @@
 namespace OrvaneTouchpad {
 
 // The eighteen values the driver keeps per user, in declaration order. The
-// driver's answer lists them in another order (see transfer_format.h).
+// driver's answer lists them in another order (see protocol/touchpad_layout.h).
 struct UserData {
   bool TPOnOff = false;
   int32_t Palm_Level = 0;

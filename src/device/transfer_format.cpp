@@ -1,95 +1,85 @@
 #include "device/transfer_format.h"
 
 #include <algorithm>
-#include <array>
+#include <type_traits>
 
 #include "platform/failure.h"
+#include "protocol/value_codec.h"
 
 namespace OrvaneTouchpad {
 namespace {
 
-constexpr size_t kRequestValuesOffset = 10;
-constexpr size_t kSetUserDataEnd = kRequestValuesOffset + 8 * 4;
-constexpr size_t kUserDataAnswerEnd = UserDataAnswerSize;
-constexpr size_t kUIFunctionsAnswerEnd = UIFunctionsAnswerSize;
 constexpr int32_t kPadExtent = 10000;
 
-void WriteInt32(std::span<uint8_t> buffer, size_t offset, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (size_t i = 0; i < 4; ++i) buffer[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+// Each field of UserData beside the index of its value in the driver's
+// answer: the one place the two meet.
+template <class Data, class Visit>
+void ForEachField(Data& data, Visit visit) {
+  using namespace touchpad_protocol;
+  visit(kPalmLevel, data.Palm_Level);
+  visit(kStvLevel, data.STV_Level);
+  visit(kSmartAreaEnable, data.SmartArea_Enable);
+  visit(kSmartAreaUp, data.SmartArea_Up_range);
+  visit(kSmartAreaDown, data.SmartArea_Down_range);
+  visit(kSmartAreaLeft, data.SmartArea_Left_range);
+  visit(kSmartAreaRight, data.SmartArea_Right_range);
+  visit(kUserFlag7, data.UserFlag7);
+  visit(kUserValue8, data.UserValue8);
+  visit(kUserValue9, data.UserValue9);
+  visit(kUserFlag10, data.UserFlag10);
+  visit(kUserFlag11, data.UserFlag11);
+  visit(kUserFlag12, data.UserFlag12);
+  visit(kUserFlag13, data.UserFlag13);
+  visit(kBiosTpStatus, data.uBIOS_TP_Status);
+  visit(kUserFlag15, data.UserFlag15);
+  visit(kTPOnOff, data.TPOnOff);
+  visit(kUserFlag17, data.UserFlag17);
 }
 
-uint32_t ReadUInt32(std::span<const uint8_t> buffer, size_t offset) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < 4; ++i) bits |= uint32_t{buffer[offset + i]} << (8 * i);
-  return bits;
+touchpad_protocol::UserValues ValuesOf(const UserData& data) {
+  touchpad_protocol::UserValues values{};
+  ForEachField(data, [&](size_t index, const auto& field) { values[index] = static_cast<int32_t>(field); });
+  return values;
 }
 
-// Value i of an answer sits at AnswerValuesOffset + 4 * i.
-int32_t AnswerValue(std::span<const uint8_t> buffer, size_t index) {
-  return static_cast<int32_t>(ReadUInt32(buffer, AnswerValuesOffset + 4 * index));
+// A flag is set by any value but 0.
+UserData DataOf(const touchpad_protocol::UserValues& values) {
+  UserData data;
+  ForEachField(data,
+               [&](size_t index, auto& field) { field = static_cast<std::decay_t<decltype(field)>>(values[index]); });
+  return data;
 }
-bool AnswerFlag(std::span<const uint8_t> buffer, size_t index) { return AnswerValue(buffer, index) != 0; }
 
-void RequireSize(std::span<const uint8_t> buffer, size_t size) {
-  if (buffer.size() < size) platform::ThrowFailure(platform::failure::kInvalidArgument, "transfer buffer too short");
+[[noreturn]] void ThrowTooShort() {
+  platform::ThrowFailure(platform::failure::kInvalidArgument, "transfer buffer too short");
 }
 
 }  // namespace
 
 const platform::IOControlCode& TouchpadControlCode() {
-  static const platform::IOControlCode code(42, 7, platform::IOControlAccessMode::Any,
+  static const platform::IOControlCode code(touchpad_protocol::kControlDeviceType, touchpad_protocol::kControlFunction,
+                                            platform::IOControlAccessMode::Any,
                                             platform::IOControlBufferingMethod::Buffered);
   return code;
 }
 
 void BuildRequest(std::span<uint8_t> buffer, TouchpadCommand command, const std::optional<UserData>& userData) {
-  RequireSize(buffer, command == TouchpadCommand::SetUserData ? kSetUserDataEnd : 2);
-  if (command == TouchpadCommand::SetUserData && !userData) {
+  const bool carriesValues = command == TouchpadCommand::SetUserData;
+  if (buffer.size() < (carriesValues ? touchpad_protocol::kWriteRequestSize : 2)) ThrowTooShort();
+  if (carriesValues && !userData) {
     platform::ThrowFailure(platform::failure::kInvalidArgument, "SetUserData without user data");
   }
   std::ranges::fill(buffer, uint8_t{0});
-  buffer[0] = RequestTag;
-  buffer[1] = static_cast<uint8_t>(command);
-  if (command != TouchpadCommand::SetUserData) return;
-
-  const UserData& data = *userData;
-  WriteInt32(buffer, 6, 1);  // the driver expects this constant before the values
-  const std::array<int32_t, 8> values = {
-      data.TPOnOff ? 1 : 0,
-      data.Palm_Level,
-      data.STV_Level,
-      data.SmartArea_Enable ? 1 : 0,
-      data.SmartArea_Up_range,
-      data.SmartArea_Down_range,
-      data.SmartArea_Left_range,
-      data.SmartArea_Right_range,
-  };
-  for (size_t i = 0; i < values.size(); ++i) WriteInt32(buffer, kRequestValuesOffset + 4 * i, values[i]);
+  (void)touchpad_protocol::PutRequestHeader(buffer, command);
+  if (carriesValues) {
+    (void)touchpad_protocol::PutWritableSettings(buffer, touchpad_protocol::WritableFrom(ValuesOf(*userData)));
+  }
 }
 
 UserData DecodeUserData(std::span<const uint8_t> buffer) {
-  RequireSize(buffer, kUserDataAnswerEnd);
-  UserData data;
-  data.Palm_Level = AnswerValue(buffer, 0);
-  data.STV_Level = AnswerValue(buffer, 1);
-  data.SmartArea_Enable = AnswerFlag(buffer, 2);
-  data.SmartArea_Up_range = AnswerValue(buffer, 3);
-  data.SmartArea_Down_range = AnswerValue(buffer, 4);
-  data.SmartArea_Left_range = AnswerValue(buffer, 5);
-  data.SmartArea_Right_range = AnswerValue(buffer, 6);
-  data.UserFlag7 = AnswerFlag(buffer, 7);
-  data.UserValue8 = AnswerValue(buffer, 8);
-  data.UserValue9 = AnswerValue(buffer, 9);
-  data.UserFlag10 = AnswerFlag(buffer, 10);
-  data.UserFlag11 = AnswerFlag(buffer, 11);
-  data.UserFlag12 = AnswerFlag(buffer, 12);
-  data.UserFlag13 = AnswerFlag(buffer, 13);
-  data.uBIOS_TP_Status = AnswerFlag(buffer, 14);
-  data.UserFlag15 = AnswerFlag(buffer, 15);
-  data.TPOnOff = AnswerFlag(buffer, 16);
-  data.UserFlag17 = AnswerFlag(buffer, 17);
-  return data;
+  const auto values = touchpad_protocol::ReadUserValues(buffer);
+  if (!values) ThrowTooShort();
+  return DataOf(*values);
 }
 
 UserData WithMarginsOnPad(UserData data) {
@@ -101,8 +91,9 @@ UserData WithMarginsOnPad(UserData data) {
 }
 
 UIFunctions DecodeUIFunctions(std::span<const uint8_t> buffer) {
-  RequireSize(buffer, kUIFunctionsAnswerEnd);
-  return {ReadUInt32(buffer, AnswerValuesOffset), ReadUInt32(buffer, AnswerValuesOffset + 4)};
+  const auto masks = touchpad_protocol::ReadFeatureMasks(buffer);
+  if (!masks) ThrowTooShort();
+  return {masks->tpUISupportFunction, masks->psUISupportFunction};
 }
 
 }  // namespace OrvaneTouchpad

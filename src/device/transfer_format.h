@@ -7,26 +7,21 @@
 
 #include "device/touchpad_settings.h"
 #include "platform/io_control_code.h"
+#include "protocol/touchpad_layout.h"
 
 namespace OrvaneTouchpad {
 
-// The one control code every request to the touchpad driver uses (0x002A001C).
+// The one control code every request to the touchpad driver uses.
 const platform::IOControlCode& TouchpadControlCode();
 
 // Every request carries a buffer of this size, which the driver's answer
 // then overwrites in place.
-inline constexpr uint32_t TransferBufferSize = 124814;
-// Requests carry their values from byte 10 on; answers from here on.
-inline constexpr size_t AnswerValuesOffset = 1034;
-inline constexpr uint8_t RequestTag = 0x07;
+inline constexpr uint32_t TransferBufferSize = touchpad_protocol::kTransferBufferSize;
+// Answers carry their values from here on.
+inline constexpr size_t AnswerValuesOffset = touchpad_protocol::kAnswerValuesOffset;
+inline constexpr uint8_t RequestTag = touchpad_protocol::kRequestTag;
 
-enum class TouchpadCommand : uint8_t {
-  SetUserData = 0x38,
-  GetUserData = 0x39,
-  DeviceCommand = 0x3A,
-  GetUIDefaults = 0x3C,
-  GetUISupportFunction = 0x3D,
-};
+using TouchpadCommand = touchpad_protocol::Command;
 
 struct UIFunctions {
   uint32_t TPUISupportFunction = 0;
@@ -43,8 +38,8 @@ void BuildRequest(std::span<uint8_t> buffer, TouchpadCommand command,
 
 // How many bytes an answer must hold for its decoder: a driver answering
 // fewer has not sent the fields.
-inline constexpr size_t UserDataAnswerSize = AnswerValuesOffset + 18 * 4;
-inline constexpr size_t UIFunctionsAnswerSize = AnswerValuesOffset + 2 * 4;
+inline constexpr size_t UserDataAnswerSize = touchpad_protocol::kUserValuesAnswerSize;
+inline constexpr size_t UIFunctionsAnswerSize = touchpad_protocol::kFeatureMasksAnswerSize;
 
 // Read an answer without looking at its header; they fail with
 // kInvalidArgument only when the buffer is too short to hold the answer.

@@ -16,7 +16,7 @@
 
 namespace touchpad_emulator {
 
-using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 
 namespace {
 bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }

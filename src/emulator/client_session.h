@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "emulator/command_answer.h"
-#include "platform/linux/transport_frame.h"
 #include "posix/unique_fd.h"
+#include "protocol/transport_frame.h"
 
 namespace touchpad_emulator {
 
@@ -72,10 +72,10 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   std::chrono::steady_clock::time_point lastRequest_ = std::chrono::steady_clock::now();
   Phase phase_ = Phase::ReadingHeader;
   size_t progress_ = 0;
-  std::array<uint8_t, platform::linux_backend::kRequestHeaderSize> header_{};
-  platform::linux_backend::RequestHeader request_;
+  std::array<uint8_t, touchpad_protocol::kRequestHeaderSize> header_{};
+  touchpad_protocol::RequestHeader request_;
   std::vector<uint8_t> input_;
-  std::array<uint8_t, platform::linux_backend::kAnswerHeaderSize> answerHeader_{};
+  std::array<uint8_t, touchpad_protocol::kAnswerHeaderSize> answerHeader_{};
   std::vector<uint8_t> output_;
   bool closeAfterWrite_ = false;
   sigc::connection watch_;

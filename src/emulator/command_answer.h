@@ -7,23 +7,15 @@
 #include <vector>
 
 #include "emulator/device_model.h"
+#include "protocol/value_codec.h"
 
 namespace touchpad_emulator {
 
-inline constexpr uint32_t kTouchpadControlCode = 0x002A001C;
-inline constexpr uint8_t kRequestTag = 0x07;
-inline constexpr size_t kAnswerValuesOffset = 1034;
+using touchpad_protocol::Command;
+using touchpad_protocol::CommandOf;
+using touchpad_protocol::kTouchpadControlCode;
 
-enum class Command : uint8_t {
-  SetUserData = 0x38,
-  GetUserData = 0x39,
-  DeviceCommand = 0x3A,
-  GetUIDefaults = 0x3C,
-  GetUISupportFunction = 0x3D,
-};
-
-// The command a request names, when it names one of the five.
-std::optional<Command> CommandOf(std::span<const uint8_t> input);
+// The command's name in the log; "unknown" for none of the five.
 std::string_view CommandName(std::optional<Command> command);
 
 struct CommandAnswer {
@@ -39,8 +31,9 @@ inline constexpr int32_t kHighestSettableLevel = 4;
 // lie from 0 to kHighestSettableLevel.
 bool IsSettable(const WritableSettings& settings);
 
-// What the touchpad answers to one I/O control. An accepted write is
-// returned for the caller to store; the model itself is not changed.
+// What the touchpad answers to one I/O control: the protocol's answer, with
+// this touchpad's rule for writes on top. An accepted write is returned for
+// the caller to store; the model itself is not changed.
 // Statuses: ENOTTY for another control code; EINVAL for an unknown command,
 // too short an input or output, or a write of values that are not settable; EACCES
 // for a write while the BIOS forbids edits.

@@ -14,15 +14,9 @@ UserValues WithBiosStatus(UserValues values, bool biosAllowsEdits) {
 
 }  // namespace
 
-WritableSettings WritableFrom(const UserValues& values) {
-  WritableSettings settings{};
-  for (size_t i = 0; i < kWritableCount; ++i) settings[i] = values[kWritableAnswerIndex[i]];
-  return settings;
-}
-
 UserValues CurrentValues(const DeviceModel& model) {
   UserValues values = model.factory;  // carried values are the firmware's
-  for (size_t i = 0; i < kWritableCount; ++i) values[kWritableAnswerIndex[i]] = model.current[i];
+  touchpad_protocol::PlaceWritable(values, model.current);
   return WithBiosStatus(values, model.biosAllowsEdits);
 }
 

@@ -5,18 +5,21 @@
 #include <cstdint>
 #include <string_view>
 
+#include "protocol/value_codec.h"
+
 namespace touchpad_emulator {
 
-// The eighteen user-data values in the order the driver answers them.
-inline constexpr size_t kUserValueCount = 18;
-using UserValues = std::array<int32_t, kUserValueCount>;
+// The driver's layout of the eighteen values and of the eight a write carries.
+using touchpad_protocol::kUserValueCount;
+using touchpad_protocol::kWritableAnswerIndex;
+using touchpad_protocol::kWritableCount;
+using touchpad_protocol::UserValues;
+using touchpad_protocol::WritableFrom;
+using touchpad_protocol::WritableSettings;
+inline constexpr size_t kBiosStatusIndex = touchpad_protocol::kBiosTpStatus;
+inline constexpr size_t kTouchpadOnIndex = touchpad_protocol::kTPOnOff;
 
-inline constexpr size_t kBiosStatusIndex = 14;
-inline constexpr size_t kTouchpadOnIndex = 16;
-
-// The eight values a write carries, in the order it carries them.
-inline constexpr size_t kWritableCount = 8;
-using WritableSettings = std::array<int32_t, kWritableCount>;
+// The values' names in the state file and the control language.
 inline constexpr std::array<std::string_view, kWritableCount> kWritableNames = {"TPOnOff",
                                                                                 "Palm_Level",
                                                                                 "STV_Level",
@@ -25,9 +28,6 @@ inline constexpr std::array<std::string_view, kWritableCount> kWritableNames = {
                                                                                 "SmartArea_Down_range",
                                                                                 "SmartArea_Left_range",
                                                                                 "SmartArea_Right_range"};
-// Where each written value sits in an answer.
-inline constexpr std::array<size_t, kWritableCount> kWritableAnswerIndex = {16, 0, 1, 2, 3, 4, 5, 6};
-
 inline constexpr std::array<std::string_view, kUserValueCount> kAnswerNames = {"Palm_Level",
                                                                                "STV_Level",
                                                                                "SmartArea_Enable",
@@ -57,7 +57,6 @@ struct DeviceModel {
   bool biosAllowsEdits = true;
 };
 
-WritableSettings WritableFrom(const UserValues& values);
 // The answer to a read of the current settings or of the defaults.
 UserValues CurrentValues(const DeviceModel& model);
 UserValues DefaultValues(const DeviceModel& model);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/linux/device_directory.h"
+#include "protocol/linux/device_directory.h"
 
 namespace touchpad_emulator {
 namespace {
@@ -123,10 +123,10 @@ OptionsParse ParseCommandLine(std::span<const std::string> arguments) {
 std::optional<std::string> ResolvePaths(EmulatorOptions& options, const char* deviceDirEnv, const char* runtimeDirEnv,
                                         const char* stateHomeEnv, const char* configHomeEnv, const char* homeEnv) {
   if (options.interfaceClass.empty()) {
-    options.interfaceClass = std::string(platform::linux_backend::kTouchpadInterfaceClass);
+    options.interfaceClass = std::string(touchpad_protocol::kTouchpadInterfaceClass);
   }
   if (options.deviceDir.empty()) {
-    auto dir = platform::linux_backend::DeviceDirectoryFrom(deviceDirEnv, runtimeDirEnv);
+    auto dir = touchpad_protocol::DeviceDirectoryFrom(deviceDirEnv, runtimeDirEnv);
     if (!dir) return "no device directory: set ORVANE_TOUCHPAD_DEVICE_DIR or XDG_RUNTIME_DIR, or pass --device-dir";
     options.deviceDir = *dir;
   }

@@ -19,7 +19,7 @@
 #include "emulator/readiness.h"
 #include "emulator/state_store.h"
 #include "emulator/unix_socket.h"
-#include "platform/linux/heap_tuning.h"
+#include "protocol/linux/heap_tuning.h"
 
 using namespace touchpad_emulator;
 
@@ -111,7 +111,7 @@ int Serve(const EmulatorOptions& options, DeviceModel model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::linux_backend::KeepLargeBuffersResident();
+  touchpad_protocol::KeepLargeBuffersResident();
   std::signal(SIGPIPE, SIG_IGN);
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -6,14 +6,14 @@
 #include "page/main_page.h"
 #include "page/page_opacity.h"
 #include "platform/custom_device.h"
+#include "protocol/touchpad_layout.h"
 
 namespace OrvaneTouchpad {
 
 using platform::DispatcherPriority;
 
 namespace {
-// The interface class the touchpad's driver publishes; matched exactly.
-constexpr std::string_view TouchpadInterfaceClass = "{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
+using touchpad_protocol::kTouchpadInterfaceClass;
 
 // The watcher reports on worker threads; only the UI thread touches state,
 // so every report becomes an action queued there.
@@ -27,7 +27,7 @@ auto QueueOnPage(const std::shared_ptr<MainPage>& page) {
 
 void MainPage::StartTouchpadWatch() {
   watcher_ =
-      platform::DeviceInformation::CreateWatcher(platform::CustomDevice::GetDeviceSelector(TouchpadInterfaceClass));
+      platform::DeviceInformation::CreateWatcher(platform::CustomDevice::GetDeviceSelector(kTouchpadInterfaceClass));
   addedToken_ = watcher_->Added.Add([weak = std::weak_ptr<MainPage>(Self())](platform::DeviceInformationPtr device) {
     auto page = weak.lock();
     if (!page) return;
@@ -48,7 +48,7 @@ void MainPage::StartTouchpadWatch() {
 
 void MainPage::OnTouchpadAdded(const std::shared_ptr<platform::DeviceInformation>& device) {
   const std::string& id = device->Id();
-  if (id.find(TouchpadInterfaceClass) == std::string::npos) return;
+  if (id.find(kTouchpadInterfaceClass) == std::string::npos) return;
   // The same touchpad reported twice in a row starts one sequence.
   if (present_ && id == TouchpadSettings.DeviceId) return;
   present_ = true;

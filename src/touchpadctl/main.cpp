@@ -9,8 +9,8 @@
 
 #include "platform/failure.h"
 #include "platform/glib/glib_dispatcher.h"
-#include "platform/linux/heap_tuning.h"
 #include "platform/linux/socket_backends.h"
+#include "protocol/linux/heap_tuning.h"
 #include "touchpadctl/command_line.h"
 #include "touchpadctl/commands.h"
 #include "touchpadctl/translations.h"
@@ -52,7 +52,7 @@ ExitStatus Run(const touchpadctl::Invocation& invocation) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::linux_backend::KeepLargeBuffersResident();
+  touchpad_protocol::KeepLargeBuffersResident();
   g_set_prgname("orvane-touchpadctl");
   touchpadctl::UseTranslations();
   try {

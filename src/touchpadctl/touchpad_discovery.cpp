@@ -8,16 +8,13 @@
 
 #include "platform/custom_device.h"
 #include "platform/device_information.h"
-#include "platform/linux/device_directory.h"
+#include "protocol/linux/device_directory.h"
 
 namespace touchpadctl {
 namespace {
 
-// The interface class the touchpad's driver publishes, matched exactly as
-// the settings page matches it.
-constexpr std::string_view kTouchpadInterfaceClass = "{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
-
 using platform::DispatcherPriority;
+using touchpad_protocol::kTouchpadInterfaceClass;
 
 }  // namespace
 
@@ -61,7 +58,7 @@ TouchpadWatch::~TouchpadWatch() {
 std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait) {
   // Over SSH or under sudo there may be no runtime folder to look in: say so
   // rather than report an empty one.
-  if (!platform::linux_backend::DeviceDirectoryFromEnvironment()) {
+  if (!touchpad_protocol::DeviceDirectoryFromEnvironment()) {
     throw CommandFailure(ExitStatus::NoTouchpad,
                          _("no touchpad found: neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set"));
   }

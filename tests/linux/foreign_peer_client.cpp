@@ -2,7 +2,7 @@
 // "answered" or "refused". Run as another user to see the peer check work.
 #include <cstdio>
 
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 #include "raw_client.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   client.Send(linux_test::RequestFrame(0x002A001C, linux_test::CommandBuffer(0x39), 124814));
-  const bool answered = client.Receive(platform::linux_backend::kAnswerHeaderSize).has_value();
+  const bool answered = client.Receive(touchpad_protocol::kAnswerHeaderSize).has_value();
   std::puts(answered ? "answered" : "refused");
   return answered ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/custom_device.h"
-#include "platform/linux/device_directory.h"
 
 namespace platform::linux_backend {
 namespace {
@@ -51,14 +50,6 @@ TEST(InterfaceFilter, DisplayNamesDropTheClassAndSuffix) {
   EXPECT_EQ(InterfaceDisplayName("touchpad0-{0535cf14-aba0-45a4-8317-e9176e7a4f70}.sock", kClass), "touchpad0");
   EXPECT_EQ(InterfaceDisplayName("{0535cf14-aba0-45a4-8317-e9176e7a4f70}.sock", kClass),
             "{0535cf14-aba0-45a4-8317-e9176e7a4f70}.sock");
-}
-
-TEST(DeviceDirectory, OverrideFirstThenRuntimeDirectory) {
-  EXPECT_EQ(DeviceDirectoryFrom("/tmp/d", "/run/user/1"), "/tmp/d");
-  EXPECT_EQ(DeviceDirectoryFrom("", "/run/user/1"), "/run/user/1/orvane-touchpad");
-  EXPECT_EQ(DeviceDirectoryFrom(nullptr, "/run/user/1"), "/run/user/1/orvane-touchpad");
-  EXPECT_FALSE(DeviceDirectoryFrom(nullptr, nullptr));
-  EXPECT_FALSE(DeviceDirectoryFrom("", ""));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
 namespace linux_test {
 
@@ -71,7 +71,7 @@ bool RawClient::ClosedByPeer(std::chrono::milliseconds timeout) {
 
 std::vector<uint8_t> RequestFrame(uint32_t controlCode, const std::vector<uint8_t>& input, uint32_t outputCapacity) {
   const auto header =
-      platform::linux_backend::EncodeRequestHeader({controlCode, static_cast<uint32_t>(input.size()), outputCapacity});
+      touchpad_protocol::EncodeRequestHeader({controlCode, static_cast<uint32_t>(input.size()), outputCapacity});
   std::vector<uint8_t> frame(header.size() + input.size());
   std::copy(header.begin(), header.end(), frame.begin());
   std::copy(input.begin(), input.end(), frame.begin() + static_cast<std::ptrdiff_t>(header.size()));

@@ -11,7 +11,7 @@
 #include "platform/custom_device.h"
 #include "platform/headless/manual_dispatcher.h"
 #include "platform/linux/socket_custom_device.h"
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 #include "raw_client.h"
 
 namespace linux_test {
@@ -24,6 +24,7 @@ using platform::FailureException;
 using platform::IOControlCode;
 using platform::headless::ManualDispatcher;
 using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 namespace failure = platform::failure;
 
 constexpr uint32_t kBufferSize = 124814;

@@ -26,8 +26,8 @@
 #include "emulator_process.h"
 #include "platform/headless/manual_dispatcher.h"
 #include "platform/linux/socket_custom_device.h"
-#include "platform/linux/transport_frame.h"
 #include "process_figures.h"
+#include "protocol/transport_frame.h"
 #include "raw_client.h"
 
 extern char** environ;
@@ -74,7 +74,7 @@ TEST(EmulatorSide, IdleAndKeepAliveClientsOfOneUserDoNotDelayTheFirstAnswer) {
     hoarders.push_back(std::make_unique<RawClient>(emulator.SocketPath()));
     if (i % 2 == 1) {  // a keep-alive: one request answered, then quiet
       ASSERT_TRUE(hoarders.back()->Send(FunctionsRequest()));
-      ASSERT_TRUE(hoarders.back()->Receive(linux_backend::kAnswerHeaderSize + 124814, 5s));
+      ASSERT_TRUE(hoarders.back()->Receive(touchpad_protocol::kAnswerHeaderSize + 124814, 5s));
     }
   }
 

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
 namespace reliability {
 
-using namespace platform::linux_backend;
+using namespace touchpad_protocol;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "settings_client.h"
 
 #include "platform/failure.h"
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
 namespace soak {
 namespace {
@@ -43,10 +43,10 @@ std::optional<SettingsClient::Answer> SettingsClient::Exchange(TouchpadCommand c
   OrvaneTouchpad::BuildRequest(buffer, command, data);
   const uint32_t code = OrvaneTouchpad::TouchpadControlCode().ControlCode();
   if (!client_.Send(linux_test::RequestFrame(code, buffer, TransferBufferSize))) return std::nullopt;
-  const auto header = client_.Receive(platform::linux_backend::kAnswerHeaderSize);
+  const auto header = client_.Receive(touchpad_protocol::kAnswerHeaderSize);
   if (!header) return std::nullopt;
-  const auto parse = platform::linux_backend::ParseAnswerHeader(*header, TransferBufferSize);
-  if (parse.error != platform::linux_backend::FrameError::None) return std::nullopt;
+  const auto parse = touchpad_protocol::ParseAnswerHeader(*header, TransferBufferSize);
+  if (parse.error != touchpad_protocol::FrameError::None) return std::nullopt;
   Answer answer{parse.header.status, {}};
   if (parse.header.bytesReturned > 0) {
     auto output = client_.Receive(parse.header.bytesReturned);

@@ -11,11 +11,21 @@
 
 #include "platform/async_operation.h"
 #include "platform/buffer.h"
-#include "platform/linux/transport_frame.h"
 #include "platform/linux/worker_loop.h"
 #include "posix/unique_fd.h"
+#include "protocol/transport_frame.h"
 
 namespace platform::linux_backend {
+
+// The frames this transport speaks are the protocol's.
+using touchpad_protocol::AnswerHeader;
+using touchpad_protocol::EncodeRequestHeader;
+using touchpad_protocol::FrameError;
+using touchpad_protocol::kAnswerHeaderSize;
+using touchpad_protocol::kMaxFramePayload;
+using touchpad_protocol::kRequestHeaderSize;
+using touchpad_protocol::ParseAnswerHeader;
+using touchpad_protocol::RequestHeader;
 
 // One open device socket. Lives on the worker loop's thread only: requests
 // go out one frame at a time, in the order they were queued, and each answer

@@ -11,10 +11,10 @@
 #include <set>
 #include <utility>
 
-#include "platform/linux/device_directory.h"
 #include "platform/linux/inotify_events.h"
 #include "platform/linux/interface_filter.h"
 #include "posix/unique_fd.h"
+#include "protocol/linux/device_directory.h"
 
 namespace platform::linux_backend {
 namespace {
@@ -223,7 +223,7 @@ SocketDeviceWatcherBackend::SocketDeviceWatcherBackend(std::shared_ptr<WorkerLoo
 
 std::shared_ptr<DeviceWatcher> SocketDeviceWatcherBackend::CreateWatcher(const std::string& aqsFilter) {
   std::string directory = directory_;
-  if (directory.empty()) directory = DeviceDirectoryFromEnvironment().value_or(std::string());
+  if (directory.empty()) directory = touchpad_protocol::DeviceDirectoryFromEnvironment().value_or(std::string());
   return std::make_shared<SocketDeviceWatcher>(loop_, std::move(directory), InterfaceClassFromSelector(aqsFilter));
 }
 

@@ -3,28 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/value_codec.h"
+
 namespace platform::headless {
 namespace {
 
-constexpr size_t kAnswerOffset = 1034;
-constexpr size_t kWriteValuesOffset = 10;
-constexpr size_t kWriteEnd = kWriteValuesOffset + 4 * 8;
-// Where the eight values of a write request go, in the answer order.
-constexpr std::array<size_t, 8> kWrittenIndices = {
-    InMemoryTouchpad::kTPOnOff,         InMemoryTouchpad::kPalmLevel,      InMemoryTouchpad::kStvLevel,
-    InMemoryTouchpad::kSmartAreaEnable, InMemoryTouchpad::kSmartAreaUp,    InMemoryTouchpad::kSmartAreaDown,
-    InMemoryTouchpad::kSmartAreaLeft,   InMemoryTouchpad::kSmartAreaRight,
-};
-
-int32_t ReadInt32(const std::vector<uint8_t>& bytes, size_t offset) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < 4; ++i) bits |= uint32_t{bytes[offset + i]} << (8 * i);
-  return static_cast<int32_t>(bits);
-}
-
-void WriteUInt32(Buffer& buffer, size_t offset, uint32_t bits) {
-  for (size_t i = 0; i < 4; ++i) buffer.Bytes()[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
+// As much of a request as the driver reads; a held answer keeps only this.
+constexpr size_t kReadInputSize = touchpad_protocol::kWriteRequestSize;
 
 }  // namespace
 
@@ -43,33 +28,32 @@ class InMemoryTouchpad::Handle : public CustomDevice {
 
 void InMemoryTouchpad::SetSettings(const Values& values) {
   std::scoped_lock lock(mutex_);
-  settings_ = values;
+  driver_.current = values;
 }
 
 void InMemoryTouchpad::SetSetting(size_t index, int32_t value) {
   std::scoped_lock lock(mutex_);
-  settings_.at(index) = value;
+  driver_.current.at(index) = value;
 }
 
 InMemoryTouchpad::Values InMemoryTouchpad::Settings() const {
   std::scoped_lock lock(mutex_);
-  return settings_;
+  return driver_.current;
 }
 
 void InMemoryTouchpad::SetDefaults(const Values& values) {
   std::scoped_lock lock(mutex_);
-  defaults_ = values;
+  driver_.defaults = values;
 }
 
 InMemoryTouchpad::Values InMemoryTouchpad::Defaults() const {
   std::scoped_lock lock(mutex_);
-  return defaults_;
+  return driver_.defaults;
 }
 
 void InMemoryTouchpad::SetUIFunctions(uint32_t tpSupport, uint32_t psSupport) {
   std::scoped_lock lock(mutex_);
-  tpSupport_ = tpSupport;
-  psSupport_ = psSupport;
+  driver_.masks = {tpSupport, psSupport};
 }
 
 void InMemoryTouchpad::FailOpen(std::optional<int32_t> code) {
@@ -179,15 +163,17 @@ AsyncOperation<uint32_t> InMemoryTouchpad::Receive(const IOControlCode& code, co
                                                    const std::shared_ptr<Buffer>& output) {
   auto [operation, completer] = MakeAsyncOperation<uint32_t>();
   const auto sent = input->Bytes().first(input->Length());
-  PendingAnswer pending{.command = sent.size() > 1 ? sent[1] : uint8_t{0},
-                        .input = std::vector<uint8_t>(sent.begin(), sent.begin() + std::min(sent.size(), kWriteEnd)),
-                        .output = output,
-                        .failure = std::nullopt,
-                        .completer = completer};
+  PendingAnswer pending{
+      .controlCode = code.ControlCode(),
+      .command = sent.size() > 1 ? sent[1] : uint8_t{0},
+      .input = std::vector<uint8_t>(sent.begin(), sent.begin() + std::min(sent.size(), kReadInputSize)),
+      .output = output,
+      .failure = std::nullopt,
+      .completer = completer};
   {
     std::scoped_lock lock(mutex_);
     if (record_) requests_.push_back({code.ControlCode(), {sent.begin(), sent.end()}, input == output});
-    if (code.ControlCode() != kControlCode || sent.size() < 2 || sent[0] != 0x07) {
+    if (!touchpad_protocol::IsTouchpadRequest(code.ControlCode(), sent)) {
       pending.failure = failure::kInvalidArgument;
     } else if (auto rule = commandFailures_.find(pending.command); rule != commandFailures_.end()) {
       pending.failure = rule->second;
@@ -208,39 +194,13 @@ void InMemoryTouchpad::Answer(PendingAnswer& pending) {
   Buffer& out = *pending.output;
   if (!errorCode) {
     std::scoped_lock lock(mutex_);
-    auto writeValues = [&](const Values& values) {
-      if (out.Length() < kAnswerOffset + 4 * kValueCount) return false;
-      for (size_t i = 0; i < kValueCount; ++i)
-        WriteUInt32(out, kAnswerOffset + 4 * i, static_cast<uint32_t>(values[i]));
-      return true;
-    };
-    bool answered = true;
-    switch (pending.command) {
-      case kSetUserData:
-        answered = pending.input.size() >= kWriteEnd;
-        for (size_t i = 0; answered && i < kWrittenIndices.size(); ++i) {
-          settings_[kWrittenIndices[i]] = ReadInt32(pending.input, kWriteValuesOffset + 4 * i);
-        }
-        break;
-      case kGetUserData:
-        answered = writeValues(settings_);
-        break;
-      case kGetUIDefaults:
-        answered = writeValues(defaults_);
-        break;
-      case kGetUISupportFunction:
-        answered = out.Length() >= kAnswerOffset + 8;
-        if (answered) {
-          WriteUInt32(out, kAnswerOffset, tpSupport_);
-          WriteUInt32(out, kAnswerOffset + 4, psSupport_);
-        }
-        break;
-      case kDeviceCommand:
-        break;
-      default:
-        answered = false;
+    const auto answer = touchpad_protocol::AnswerIoControl(driver_, pending.controlCode, pending.input,
+                                                           out.Bytes().first(out.Length()));
+    if (answer.status != touchpad_protocol::AnswerStatus::Answered) {
+      errorCode = failure::kInvalidArgument;
+    } else if (answer.written) {
+      touchpad_protocol::PlaceWritable(driver_.current, *answer.written);
     }
-    if (!answered) errorCode = failure::kInvalidArgument;
   }
   if (errorCode) {
     pending.completer.Fail(FailureException(*errorCode, "touchpad I/O control failed"));

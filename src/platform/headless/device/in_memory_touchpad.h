@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -16,20 +15,17 @@
 #include "platform/custom_device.h"
 #include "platform/failure.h"
 #include "platform/headless/device/in_memory_device_registry.h"
+#include "protocol/driver_answer.h"
 
 namespace platform::headless {
 
-// A touchpad driver in memory, for tests. It takes the one I/O control code
-// 0x002A001C and answers the five commands in the driver's own layouts:
-//   0x38 write settings: stores the eight values of the request (from byte
-//        10: on/off, palm, STV, SmartArea enable, up, down, left, right);
-//   0x39 read settings, 0x3C read defaults: eighteen int32 values, value i
-//        at byte 1034 + 4 * i (indices below);
-//   0x3A device command: recorded only;
-//   0x3D feature bitmasks: two uint32 at bytes 1034 and 1038.
-// Every request is recorded with a copy of its input bytes. Answers complete
-// on the thread that sends or releases them; continuations reach the UI
-// thread through their dispatcher as always.
+// A touchpad driver in memory, for tests. It answers the touchpad's I/O
+// control as the emulator does, through the protocol's answering core, but
+// stores any well-formed write (the emulator refuses values out of range and
+// writes under a BIOS lock); failures, holds and the record of requests are
+// its own test controls. Every request is recorded with a copy of its input
+// bytes. Answers complete on the thread that sends or releases them;
+// continuations reach the UI thread through their dispatcher as always.
 //
 //   auto registry = std::make_shared<InMemoryDeviceRegistry>();
 //   auto touchpad = std::make_shared<InMemoryTouchpad>();
@@ -39,27 +35,19 @@ namespace platform::headless {
 //   touchpad->HoldAnswers(true);   // ...then ReleaseAnswers() later
 class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_this<InMemoryTouchpad> {
  public:
-  static constexpr uint32_t kControlCode = 0x002A001C;
-  static constexpr uint8_t kSetUserData = 0x38;
-  static constexpr uint8_t kGetUserData = 0x39;
-  static constexpr uint8_t kDeviceCommand = 0x3A;
-  static constexpr uint8_t kGetUIDefaults = 0x3C;
-  static constexpr uint8_t kGetUISupportFunction = 0x3D;
+  static constexpr uint32_t kControlCode = touchpad_protocol::kTouchpadControlCode;
+  static constexpr uint8_t kSetUserData = static_cast<uint8_t>(touchpad_protocol::Command::SetUserData);
+  static constexpr uint8_t kGetUserData = static_cast<uint8_t>(touchpad_protocol::Command::GetUserData);
+  static constexpr uint8_t kDeviceCommand = static_cast<uint8_t>(touchpad_protocol::Command::DeviceCommand);
+  static constexpr uint8_t kGetUIDefaults = static_cast<uint8_t>(touchpad_protocol::Command::GetUIDefaults);
+  static constexpr uint8_t kGetUISupportFunction =
+      static_cast<uint8_t>(touchpad_protocol::Command::GetUISupportFunction);
 
-  // The driver's eighteen per-user values in its answer order.
-  static constexpr size_t kValueCount = 18;
-  using Values = std::array<int32_t, kValueCount>;
-  enum ValueIndex : size_t {
-    kPalmLevel = 0,
-    kStvLevel = 1,
-    kSmartAreaEnable = 2,
-    kSmartAreaUp = 3,
-    kSmartAreaDown = 4,
-    kSmartAreaLeft = 5,
-    kSmartAreaRight = 6,
-    kBiosTpStatus = 14,  // 0: the BIOS forbids edits
-    kTPOnOff = 16,
-  };
+  // The driver's eighteen per-user values in its answer order, and their
+  // indices (kPalmLevel, kBiosTpStatus, kTPOnOff...).
+  static constexpr size_t kValueCount = touchpad_protocol::kUserValueCount;
+  using Values = touchpad_protocol::UserValues;
+  using enum touchpad_protocol::ValueIndex;
 
   struct Request {
     uint32_t controlCode = 0;
@@ -104,6 +92,7 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
  private:
   class Handle;
   struct PendingAnswer {
+    uint32_t controlCode;
     uint8_t command;
     std::vector<uint8_t> input;  // as much of the request as the driver reads
     std::shared_ptr<Buffer> output;
@@ -117,10 +106,7 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
   std::optional<PendingAnswer> TakeHeld(const std::optional<uint8_t>& command);
 
   mutable std::mutex mutex_;
-  Values settings_{};
-  Values defaults_{};
-  uint32_t tpSupport_ = 0;
-  uint32_t psSupport_ = 0;
+  touchpad_protocol::DriverValues driver_;
   std::optional<int32_t> openFailure_;
   std::map<size_t, int32_t> numberedOpenFailures_;
   std::optional<int32_t> ioControlFailure_;

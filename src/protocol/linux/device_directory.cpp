@@ -1,8 +1,8 @@
-#include "platform/linux/device_directory.h"
+#include "protocol/linux/device_directory.h"
 
 #include <cstdlib>
 
-namespace platform::linux_backend {
+namespace touchpad_protocol {
 
 std::optional<std::string> DeviceDirectoryFrom(const char* overrideDir, const char* runtimeDir) {
   if (overrideDir && *overrideDir) return std::string(overrideDir);
@@ -15,4 +15,4 @@ std::optional<std::string> DeviceDirectoryFromEnvironment() {
                              std::getenv("XDG_RUNTIME_DIR"));
 }
 
-}  // namespace platform::linux_backend
+}  // namespace touchpad_protocol

@@ -1,8 +1,8 @@
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
 #include <algorithm>
 
-namespace platform::linux_backend {
+namespace touchpad_protocol {
 namespace {
 
 void PutUInt16(std::span<uint8_t> out, size_t offset, uint16_t value) {
@@ -106,4 +106,4 @@ HeaderParse<AnswerHeader> ParseAnswerHeader(std::span<const uint8_t> bytes, uint
   return parse;
 }
 
-}  // namespace platform::linux_backend
+}  // namespace touchpad_protocol

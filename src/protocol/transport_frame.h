@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace platform::linux_backend {
+namespace touchpad_protocol {
 
 // One I/O control travels as one request frame and one answer frame on the
 // device socket. All integers are little-endian.
@@ -55,4 +55,4 @@ std::array<uint8_t, kAnswerHeaderSize> EncodeAnswerHeader(const AnswerHeader& he
 HeaderParse<RequestHeader> ParseRequestHeader(std::span<const uint8_t> bytes);
 HeaderParse<AnswerHeader> ParseAnswerHeader(std::span<const uint8_t> bytes, uint32_t outputCapacity);
 
-}  // namespace platform::linux_backend
+}  // namespace touchpad_protocol

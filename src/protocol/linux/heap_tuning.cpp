@@ -1,8 +1,8 @@
-#include "platform/linux/heap_tuning.h"
+#include "protocol/linux/heap_tuning.h"
 
 #include <malloc.h>
 
-namespace platform::linux_backend {
+namespace touchpad_protocol {
 
 void KeepLargeBuffersResident() {
   // Frames go up to 1 MiB of payload each way; below this size blocks come
@@ -14,4 +14,4 @@ void KeepLargeBuffersResident() {
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
-}  // namespace platform::linux_backend
+}  // namespace touchpad_protocol

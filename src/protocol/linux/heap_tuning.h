@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::linux_backend {
+namespace touchpad_protocol {
 
 // Keeps memory of large, short-lived buffers (a transfer buffer of a device
 // request is 124814 bytes) in the heap once freed, instead of handing it
@@ -8,4 +8,4 @@ namespace platform::linux_backend {
 // at process start, before other threads exist.
 void KeepLargeBuffersResident();
 
-}  // namespace platform::linux_backend
+}  // namespace touchpad_protocol

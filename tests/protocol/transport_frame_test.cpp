@@ -1,10 +1,10 @@
-#include "platform/linux/transport_frame.h"
+#include "protocol/transport_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace platform::linux_backend {
+namespace touchpad_protocol {
 namespace {
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
@@ -95,4 +95,4 @@ TEST(TransportFrame, AnswerHeaderIsCheckedAgainstTheRequest) {
 }
 
 }  // namespace
-}  // namespace platform::linux_backend
+}  // namespace touchpad_protocol
