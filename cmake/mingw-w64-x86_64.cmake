@@ -21,5 +21,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Debian installs wine64 beside wineserver in Wine's own folder, not on PATH.
 find_program(ORVANE_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
 if(ORVANE_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVANE_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/run-in-wine.sh ${ORVANE_WINE64})
 endif()
