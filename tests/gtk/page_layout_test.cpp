@@ -245,12 +245,10 @@ TEST_F(PageLayout, EveryPartOfThePadStandsAt3To1OnScreenshotsInTheLightAndTheDar
       const char* what;
       Gdk::RGBA part, background;
     };
-    const Gdk::RGBA surface = shot.At(canvas, 20, middle), tint = shot.At(canvas, 100, middle);
     const Part parts[] = {
         {"the pad's edge", shot.At(canvas, 0.5, middle), shot.At(canvas, -4, middle)},
         {"the buttons' line", shot.At(canvas, 150.5, 170), shot.At(canvas, 140, 170)},
-        {"the SmartArea's edge against the pad", shot.At(canvas, 46, middle), surface},
-        {"the SmartArea's edge against its tint", shot.At(canvas, 46, middle), tint},
+        {"the SmartArea", shot.At(canvas, 100, middle), shot.At(canvas, 20, middle)},
     };
     for (const auto& [what, color, background] : parts) {
       EXPECT_GE(gtk::ContrastRatio(color, background), 3.0) << what << " (" << theme << ", " << scale << ")";

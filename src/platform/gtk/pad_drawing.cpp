@@ -65,14 +65,11 @@ PadColors MakePadColors(const Gdk::RGBA& text, const Gdk::RGBA& background, cons
   colors.surface = Over(Mix(text, text, 0, 0.08), background);
   colors.outline = FirstLegible(Mix(background, text, 0.45), text, background);
   colors.split = FirstLegible(Mix(colors.surface, text, 0.3), text, colors.surface);
-  colors.area = Mix(accent, accent, 0, 0.3);
-  // The accent alone is too faint on a dark pad: it goes towards the text
-  // colour until its edge reads against the pad and against its own tint.
-  const Gdk::RGBA tinted = Over(colors.area, colors.surface);
-  const Gdk::RGBA darker = Luminance(tinted) < Luminance(colors.surface) ? tinted : colors.surface;
-  const Gdk::RGBA lighter = Luminance(tinted) < Luminance(colors.surface) ? colors.surface : tinted;
-  // Against the side of the edge it is closest to in brightness.
-  colors.areaOutline = FirstLegible(accent, text, Luminance(text) > Luminance(background) ? lighter : darker);
+  // The accent over the pad, drawn towards the text colour until the area
+  // itself reads against the pad: a faint tint would leave only its edge to
+  // see, and the accent alone is too faint on a dark pad.
+  colors.area = FirstLegible(Over(Mix(accent, accent, 0, 0.45), colors.surface), text, colors.surface);
+  colors.focus = FirstLegible(accent, text, colors.surface);
   return colors;
 }
 
@@ -112,7 +109,7 @@ void DrawFocusRing(const Cairo::RefPtr<Cairo::Context>& cr, double width, double
   // Inside the pad's outline: the canvas clips whatever lies beyond it.
   cr->set_line_width(2);
   RoundedRectangle(cr, 1, 1, width - 2, height - 2, kCornerRadius);
-  SetColor(cr, colors.areaOutline, 1.0);
+  SetColor(cr, colors.focus, 1.0);
   cr->stroke();
 }
 
@@ -122,11 +119,6 @@ void DrawSmartArea(const Cairo::RefPtr<Cairo::Context>& cr, double left, double 
   cr->rectangle(left, top, width, height);
   SetColor(cr, colors.area, 1.0);
   cr->fill();
-  // The outline lies inside the rectangle, where the edge grips are.
-  cr->set_line_width(2);
-  cr->rectangle(left + 1, top + 1, std::max(0.0, width - 2), std::max(0.0, height - 2));
-  SetColor(cr, colors.areaOutline, 1.0);
-  cr->stroke();
 }
 
 }  // namespace platform::gtk

@@ -13,8 +13,8 @@ struct PadColors {
   Gdk::RGBA surface;      // the pad's fill, a faint tint of the text colour
   Gdk::RGBA outline;      // the pad's edge, against the window's background
   Gdk::RGBA split;        // the line above the buttons and between them
-  Gdk::RGBA area;         // the SmartArea's tint
-  Gdk::RGBA areaOutline;  // the SmartArea's edge and the focus ring
+  Gdk::RGBA area;         // the SmartArea, filled
+  Gdk::RGBA focus;        // the focus ring
 };
 
 // From a theme's text, background and accent colours.
