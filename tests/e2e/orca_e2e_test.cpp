@@ -139,7 +139,10 @@ class OrcaEndToEnd : public ::testing::Test {
     other.set_default_size(100, 100);
     other.present();
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.is_active() && !window.is_active(); }));
+    // The other window goes: the window manager gives the focus back, which
+    // it may refuse a mere request for.
     window.present();
+    other.set_visible(false);
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.is_active(); }));
   }
 

@@ -10,11 +10,11 @@ namespace platform::gtk {
 // follow light and dark: every line stands at 3:1 or more against what lies
 // beside it, as a control's parts must.
 struct PadColors {
-  Gdk::RGBA surface;      // the pad's fill, a faint tint of the text colour
-  Gdk::RGBA outline;      // the pad's edge, against the window's background
-  Gdk::RGBA split;        // the line above the buttons and between them
-  Gdk::RGBA area;         // the SmartArea, filled
-  Gdk::RGBA focus;        // the focus ring
+  Gdk::RGBA surface;  // the pad's fill, a faint tint of the text colour
+  Gdk::RGBA outline;  // the pad's edge, against the window's background
+  Gdk::RGBA split;    // the line above the buttons and between them
+  Gdk::RGBA area;     // the SmartArea, filled
+  Gdk::RGBA focus;    // the focus ring
 };
 
 // From a theme's text, background and accent colours.
