@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The MSI under Wine's Windows Installer, as a user meets it: an older version
-# installed, then this one over it; the program, the Start-menu shortcut with
-# the program's icon and one entry in the installed programs; the older
+# installed, then this one over it; the program, the Start-menu shortcut and
+# one entry in the installed programs, with the program's icon; the older
 # package refused; the program started from its shortcut, with its window;
 # and the removal, after which none of it is left.
 # Usage: installer_e2e.sh package.msi older-package.msi version orvane-touchpad.exe
@@ -71,10 +71,10 @@ cmp "$built_exe" "$program_dir/orvane-touchpad.exe" || fail "the installed progr
 mapfile -t links < <(shortcuts)
 [ "${#links[@]}" = 1 ] && [ "$(basename "${links[0]}")" = "Orvane Touchpad.lnk" ] ||
   fail "Start-menu shortcuts: ${links[*]:-none}"
-# Windows Installer keeps the shortcut's icon, here the program itself, with
-# the product.
-cmp "$built_exe" "$drive_c/windows/Installer/$product_code/orvane_touchpad.exe" ||
-  fail "the shortcut's icon is not the program's"
+icon=$("$wine" reg query "$uninstall\\$product_code" /v DisplayIcon | tr -d '\r' |
+  awk -F '    ' '$2 == "DisplayIcon" { print $4 }')
+[ "$icon" = 'C:\Program Files\Orvane Touchpad\orvane-touchpad.exe,0' ] ||
+  fail "the installed programs' icon is not the program's: $icon"
 
 # An older package must not replace the newer program.
 if msiexec /i "$older_msi"; then fail "the older package installed over the newer one"; fi
@@ -97,5 +97,5 @@ msiexec /x "$msi" || fail "the package did not uninstall"
 [ -z "$(entries)" ] || fail "still in the installed programs after removal: $(entries)"
 [ ! -e "$program_dir" ] || fail "left after removal: $(find "$program_dir")"
 [ -z "$(shortcuts)" ] || fail "shortcut left after removal: $(shortcuts)"
-[ ! -e "$drive_c/windows/Installer/$product_code" ] || fail "the product's icon is left after removal"
+if "$wine" reg query "$uninstall\\$product_code" >/dev/null 2>&1; then fail "the product's key is left after removal"; fi
 echo "passed"
