@@ -53,6 +53,19 @@ shortcuts() { find "$drive_c" -path '*/Start Menu/Programs/*' -iname '*Orvane*';
 window_shown() { xdotool search --name '^Touchpad$'; }
 program_ended() { [ ! -e "/proc/$program_pid" ]; }
 
+# The prefix outlives the test: what a failed or killed run left installed
+# would change the next run's start.
+remove_all() {
+  "$wine" taskkill /f /im orvane-touchpad.exe >/dev/null 2>&1 || true
+  local entry installed
+  mapfile -t installed < <(entries)
+  for entry in "${installed[@]}"; do
+    "$wine" msiexec /x "${entry##*\\}" /qn </dev/null || true
+  done
+}
+if [ -e "$program_dir" ]; then remove_all; fi
+trap 'if [ $? != 0 ]; then remove_all; fi' EXIT
+
 echo "installing $(basename "$older_msi")"
 msiexec /i "$older_msi" || fail "the older package did not install"
 mapfile -t before < <(entries)
