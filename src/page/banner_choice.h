@@ -17,6 +17,7 @@ struct BannerCauses {
   std::optional<int32_t> writeFailure;     // a settings write failed
   std::optional<int32_t> commandFailure;   // the device command failed
   bool notAnswering = false;               // a request has waited too long
+  bool reading = false;                    // the touchpad is there, its settings not yet shown
   bool biosLocked = false;                 // the last settings answer says so
   bool touchpadOff = false;                // the last settings answer says so
   bool noSettingsProgram = false;          // the system settings link found none

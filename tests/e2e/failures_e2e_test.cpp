@@ -120,6 +120,70 @@ TEST_F(FailuresEndToEnd, AHungReadIsShownAndRetryAfterItClearsShowsTheSettings) 
   });
 }
 
+TEST_F(FailuresEndToEnd, ABiosUnlockElsewhereIsFollowedWhileTheWindowStaysActive) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    ASSERT_EQ(session.Emulator().Control("bios lock").rfind("ok", 0), 0u);
+    EXPECT_TRUE(BannerSays(page, BannerMessage::BiosLocked));
+    EXPECT_FALSE(page.PalmRejectionSlider->IsEnabled());
+    ASSERT_EQ(session.Emulator().Control("bios unlock").rfind("ok", 0), 0u);
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+    EXPECT_TRUE(page.PalmRejectionSlider->IsEnabled());
+    EXPECT_EQ(page.HeaderText->Opacity(), 1.0);
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, WhileTheFirstAnswerIsDelayedTheSlidersWaitAndAClickChangesNothing) {
+  session.StartEmulator(kStored);
+  ASSERT_EQ(session.Emulator().Control("delay get 3000").rfind("ok", 0), 0u);
+  session.RunFromStart([&](MainPage& page) {
+    EXPECT_TRUE(BannerSays(page, BannerMessage::ReadingSettings));
+    EXPECT_FALSE(page.PalmRejectionSlider->IsEnabled());
+    EXPECT_FALSE(page.StvLevelSlider->IsEnabled());
+    EXPECT_FALSE(page.SmartAreaToggle->IsEnabled());
+    auto& slider = e2e::WidgetOf(*page.PalmRejectionSlider);
+    gtk_test::PointerClick(gtk_test::ToScreen(slider, slider.get_width() - 4.0, slider.get_height() / 2.0));
+    DragRight(*page.StvLevelSlider, 60);
+    EXPECT_TRUE(ShowsStored(page, kStored));
+    EXPECT_TRUE(page.PalmRejectionSlider->IsEnabled());
+    EXPECT_NE(BannerOf(page).Shown(), BannerMessage::ReadingSettings);
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, TurnOnWritesOnAndKeepsEveryOtherValue) {
+  WritableSettings off = kStored;
+  off[0] = 0;
+  session.StartEmulator(off);
+  session.Run([&](MainPage& page) {
+    EXPECT_TRUE(BannerSays(page, BannerMessage::TouchpadOff));
+    EXPECT_FALSE(page.PalmRejectionSlider->IsEnabled());
+    auto& action = BannerOf(page).ActionButton();
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return action.get_mapped() && action.get_width() > 0; }));
+    gtk_test::PointerClick(CentreOf(action));
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, AfterAHangClearAndRetryTheBannerGoesWithinTheReadPeriod) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    ASSERT_EQ(session.Emulator().Control("hang any").rfind("ok", 0), 0u);
+    DragRight(*page.PalmRejectionSlider, 80);
+    EXPECT_TRUE(BannerSays(page, BannerMessage::NotAnswering));
+    ASSERT_EQ(session.Emulator().Control("clear").rfind("ok", 0), 0u);
+    auto& retry = BannerOf(page).ActionButton();
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return retry.get_mapped() && retry.get_width() > 0; }));
+    gtk_test::PointerClick(CentreOf(retry));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return BannerOf(page).Shown() == std::nullopt; }, MainPage::kReadEvery));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
+    // The hung write fails for good much later; it says nothing then.
+  });
+}
+
 TEST_F(FailuresEndToEnd, ATouchpadThatComesAfterTheWindowIsFound) {
   session.RunFromStart([&](MainPage& page) {
     EXPECT_TRUE(BannerSays(page, BannerMessage::LookingForTouchpad));

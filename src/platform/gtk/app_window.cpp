@@ -1,5 +1,7 @@
 #include "platform/gtk/app_window.h"
 
+#include <gdkmm/toplevel.h>
+
 #include <utility>
 
 #include "platform/gtk/pointer_cursor_names.h"
@@ -49,6 +51,12 @@ void AppWindow::Show(const ObjectPtr& content) {
 }
 
 void AppWindow::Activate() { window_.present(); }
+
+bool AppWindow::IsShown() const {
+  if (!window_.get_visible()) return false;
+  auto toplevel = std::dynamic_pointer_cast<Gdk::Toplevel>(window_.get_surface());
+  return !toplevel || (toplevel->get_state() & Gdk::Toplevel::State::MINIMIZED) != Gdk::Toplevel::State::MINIMIZED;
+}
 
 // Only a return counts: the first activation comes with the window itself.
 void AppWindow::OnActiveChanged() {
