@@ -2,7 +2,8 @@
 // page runs against the real emulator over its socket for a while shown and
 // a while minimised, in real time. Prints, per minute, the requests the
 // emulator answered and the CPU time of the page's process (all threads) and
-// of its UI thread, and the UI thread's time per read.
+// of its UI thread, and the UI thread's time per read. The minimised run is
+// the floor: the headless loop's own wake-ups, ten a second.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -59,7 +60,7 @@ Cost Measure(platform::headless::HeadlessUi& ui, const linux_test::EmulatorProce
     advanced = elapsed;
   }
   const double perMinute = 60.0 / seconds;
-  const long answered = RequestsAnswered(emulator) - requests - 1;  // less the status request's own count
+  const long answered = RequestsAnswered(emulator) - requests;
   const double ui_ms = (ThreadCpuSeconds() - thread) * 1000;
   return {answered * perMinute, (ProcessCpuSeconds() - process) * 1000 * perMinute, ui_ms * perMinute,
           answered > 0 ? ui_ms / answered : 0};
