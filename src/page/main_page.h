@@ -167,8 +167,8 @@ class MainPage : public platform::ui::Page,
   // Requests before it tell nothing: they went to a touchpad since gone, or
   // came before a Retry.
   uint64_t firstTicketHeard_ = 0;
-  std::set<uint64_t> unanswered_;       // requests started and not yet ended
-  std::set<uint64_t> overdue_;          // ... of those, the ones waiting too long
+  std::set<uint64_t> unanswered_;        // requests started and not yet ended
+  std::set<uint64_t> overdue_;           // ... of those, the ones waiting too long
   std::set<uint64_t> unansweredWrites_;  // ... of those, the settings writes
   // Reads started while a write was out: their answer may predate the write.
   std::set<uint64_t> overlappedReads_;
@@ -181,7 +181,7 @@ class MainPage : public platform::ui::Page,
     std::optional<int32_t> failure;
   };
   std::map<TouchpadCommand, LatestEnd> latestEnds_;
-  uint64_t confirmation_ = 0;      // the latest confirmation, so an older one's end hides nothing
+  uint64_t confirmation_ = 0;  // the latest confirmation, so an older one's end hides nothing
   // Tells assistive technology where the rectangle now is.
   void DescribeSmartArea(const SmartAreaMargins& margins);
 

@@ -34,13 +34,12 @@ void MainPage::StartTouchpadWatch() {
     page->GetDispatcher().RunAsync(DispatcherPriority::Low, [page, device] { page->OnTouchpadAdded(device); });
   });
   updatedToken_ = watcher_->Updated.Add(QueueOnPage<std::shared_ptr<platform::DeviceInformationUpdate>>(Self()));
-  removedToken_ = watcher_->Removed.Add(
-      [weak = std::weak_ptr<MainPage>(Self())](std::shared_ptr<platform::DeviceInformationUpdate> update) {
-        auto page = weak.lock();
-        if (!page) return;
-        page->GetDispatcher().RunAsync(DispatcherPriority::Low,
-                                       [page, update] { page->OnTouchpadRemoved(update->Id()); });
-      });
+  removedToken_ = watcher_->Removed.Add([weak = std::weak_ptr<MainPage>(Self())](
+                                            std::shared_ptr<platform::DeviceInformationUpdate> update) {
+    auto page = weak.lock();
+    if (!page) return;
+    page->GetDispatcher().RunAsync(DispatcherPriority::Low, [page, update] { page->OnTouchpadRemoved(update->Id()); });
+  });
   enumerationCompletedToken_ = watcher_->EnumerationCompleted.Add(QueueOnPage<>(Self()));
   stoppedToken_ = watcher_->Stopped.Add(QueueOnPage<>(Self()));
   watcher_->Start();

@@ -384,10 +384,11 @@ TEST_F(DeviceRequests, EveryStartedRequestTellsThePageHowItEnded) {
       ASSERT_EQ(page->ended.size(), 1u) << label;
       EXPECT_EQ(page->ended[0].ticket, 1u) << label;
       EXPECT_EQ(static_cast<uint8_t>(page->ended[0].command), command) << label;
-      const std::optional<int32_t> expected = failing == Failing::None        ? std::nullopt
-                                              : failing == Failing::Open      ? std::optional(platform::failure::kAccessDenied)
-                                              : failing == Failing::IOControl ? std::optional(kEIO)
-                                                                              : std::optional(platform::failure::kDeviceNotFound);
+      const std::optional<int32_t> expected =
+          failing == Failing::None        ? std::nullopt
+          : failing == Failing::Open      ? std::optional(platform::failure::kAccessDenied)
+          : failing == Failing::IOControl ? std::optional(kEIO)
+                                          : std::optional(platform::failure::kDeviceNotFound);
       EXPECT_EQ(page->ended[0].failure, expected) << label;
       // Told last: the page update of an answer has run by then.
       EXPECT_EQ(page->ended[0].callsBefore, page->calls.size()) << label;

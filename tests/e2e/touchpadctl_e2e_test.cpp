@@ -98,13 +98,13 @@ TEST_F(TouchpadctlBesideTheWindow, ASetWhileTheWindowIsActiveIsShownWithinTheRea
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const auto& current = OrvaneTouchpad::TouchpadSettings.Current;
     const auto toolDone = std::chrono::steady_clock::now();
-    EXPECT_TRUE(gtk_test::PumpUntil(
-        [&] { return current.SmartArea_Left_range == 0 && current.SmartArea_Right_range == 3000; },
-        MainPage::kReadEvery + std::chrono::seconds(1)));
+    EXPECT_TRUE(
+        gtk_test::PumpUntil([&] { return current.SmartArea_Left_range == 0 && current.SmartArea_Right_range == 3000; },
+                            MainPage::kReadEvery + std::chrono::seconds(1)));
     std::printf("shown %lld ms after the tool's set\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - toolDone)
-                                           .count()));
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - toolDone)
+                        .count()));
 
     // An edit of another control: a keyboard step of the sensitivity slider.
     e2e::WidgetOf(*page.StvLevelSlider).grab_focus();
@@ -127,9 +127,8 @@ TEST_F(TouchpadctlBesideTheWindow, ATouchpadSwitchedOnElsewhereIsFollowed) {
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); },
                                     MainPage::kReadEvery + std::chrono::seconds(1)));
-    EXPECT_TRUE(gtk_test::PumpUntil([&] {
-      return dynamic_cast<platform::gtk::StatusBannerElement&>(*page.StatusBanner).Shown() == std::nullopt;
-    }));
+    EXPECT_TRUE(gtk_test::PumpUntil(
+        [&] { return dynamic_cast<platform::gtk::StatusBannerElement&>(*page.StatusBanner).Shown() == std::nullopt; }));
     EXPECT_EQ(e2e::StoredSettings(session.Emulator()), kStored);
   });
 }

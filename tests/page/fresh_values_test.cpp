@@ -130,9 +130,9 @@ TEST_F(FreshValues, UntilTheSettingsAreShownTheControlsWaitAndThePageSaysItIsRea
   touchpad->HoldCommand(kRead, true);
   FindTouchpad();
   EXPECT_EQ(Shown(), BannerMessage::ReadingSettings);
-  for (auto* control : std::initializer_list<platform::ui::Control*>{
-           page->PalmRejectionSlider.get(), page->StvLevelSlider.get(), page->SmartAreaToggle.get(),
-           page->ResetDefaultsButton.get()}) {
+  for (auto* control :
+       std::initializer_list<platform::ui::Control*>{page->PalmRejectionSlider.get(), page->StvLevelSlider.get(),
+                                                     page->SmartAreaToggle.get(), page->ResetDefaultsButton.get()}) {
     EXPECT_FALSE(control->IsEnabled());
   }
   EXPECT_FALSE(UserDrag(*page->PalmRejectionSlider, 5));

@@ -121,8 +121,8 @@ TEST_F(StatusBannerPage, AnAnsweringTouchpadShowsNoBannerAndGetsTheUsualRequests
 }
 
 TEST_F(StatusBannerPage, AFailedReadOffersRetryWhichRunsTheStartUpAgain) {
-  for (uint8_t command : {InMemoryTouchpad::kGetUserData, InMemoryTouchpad::kGetUIDefaults,
-                          InMemoryTouchpad::kGetUISupportFunction}) {
+  for (uint8_t command :
+       {InMemoryTouchpad::kGetUserData, InMemoryTouchpad::kGetUIDefaults, InMemoryTouchpad::kGetUISupportFunction}) {
     TouchpadSettings = {};
     touchpad->FailCommand(command, kEIO);
     Construct();

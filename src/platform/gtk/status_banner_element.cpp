@@ -33,8 +33,9 @@ const char* BannerMessageText(BannerMessage message) {
     case BannerMessage::LookingForTouchpad:
       return N_("Looking for the touchpad…");
     case BannerMessage::NoTouchpad:
-      return N_("No touchpad is connected. Check that the touchpad is enabled in the firmware setup and that its "
-                "driver is installed and running.");
+      return N_(
+          "No touchpad is connected. Check that the touchpad is enabled in the firmware setup and that its "
+          "driver is installed and running.");
     case BannerMessage::Disconnected:
       return N_("The touchpad was disconnected. This page comes back when the touchpad returns.");
     case BannerMessage::ReadFailed:
@@ -42,13 +43,15 @@ const char* BannerMessageText(BannerMessage message) {
     case BannerMessage::WriteFailed:
       return N_("The touchpad did not take the change. The page shows what the touchpad holds.");
     case BannerMessage::CommandFailed:
-      return N_("The touchpad did not take the device command. Send it again, or check that the touchpad's driver is "
-                "running.");
+      return N_(
+          "The touchpad did not take the device command. Send it again, or check that the touchpad's driver is "
+          "running.");
     case BannerMessage::NotAnswering:
       return N_("The touchpad is not answering. Retry, or check that the touchpad's driver is running.");
     case BannerMessage::BiosLocked:
-      return N_("The touchpad's settings are locked in the firmware setup (BIOS). Unlock them there to change them "
-                "here.");
+      return N_(
+          "The touchpad's settings are locked in the firmware setup (BIOS). Unlock them there to change them "
+          "here.");
     case BannerMessage::TouchpadOff:
       return N_("The touchpad is switched off. Turn it on here, or with the touchpad's own on/off key.");
     case BannerMessage::NoSettingsProgram:
@@ -67,7 +70,11 @@ const char* BannerActionText(ui::BannerAction action) {
 
 StatusBannerElement::StatusBannerElement(Gtk::Revealer& revealer, Gtk::Label& text, Gtk::Button& action,
                                          std::string translationDomain)
-    : WidgetElement(revealer), revealer_(revealer), text_(text), action_(action), domain_(std::move(translationDomain)) {
+    : WidgetElement(revealer),
+      revealer_(revealer),
+      text_(text),
+      action_(action),
+      domain_(std::move(translationDomain)) {
   clicked_ = action_.signal_clicked().connect([this] { ActionClick.Raise(); });
 }
 
