@@ -1,6 +1,6 @@
 #include "platform/gtk/app_window.h"
 
-#include <gdkmm/toplevel.h>
+#include <gtk/gtk.h>
 
 #include <utility>
 
@@ -54,8 +54,10 @@ void AppWindow::Activate() { window_.present(); }
 
 bool AppWindow::IsShown() const {
   if (!window_.get_visible()) return false;
-  auto toplevel = std::dynamic_pointer_cast<Gdk::Toplevel>(window_.get_surface());
-  return !toplevel || (toplevel->get_state() & Gdk::Toplevel::State::MINIMIZED) != Gdk::Toplevel::State::MINIMIZED;
+  // The C call: the surface's C++ wrapper need not carry the toplevel interface.
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_.gobj()));
+  return !surface || !GDK_IS_TOPLEVEL(surface) ||
+         (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
 }
 
 // Only a return counts: the first activation comes with the window itself.
