@@ -3,7 +3,8 @@
 // a while minimised, in real time. Prints, per minute, the requests the
 // emulator answered and the CPU time of the page's process (all threads) and
 // of its UI thread, and the UI thread's time per read. The minimised run is
-// the floor: the headless loop's own wake-ups, ten a second.
+// the floor (the headless loop's own wake-ups, ten a second), which the time
+// per read leaves out.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -43,7 +44,7 @@ long RequestsAnswered(const linux_test::EmulatorProcess& emulator) {
 }
 
 struct Cost {
-  double requestsPerMinute, processCpuMsPerMinute, uiCpuMsPerMinute, uiMsPerRequest;
+  double requestsPerMinute, processCpuMsPerMinute, uiCpuMsPerMinute;
 };
 
 // Runs the UI thread for `seconds` of real time, moving the dispatcher's
@@ -62,8 +63,7 @@ Cost Measure(platform::headless::HeadlessUi& ui, const linux_test::EmulatorProce
   const double perMinute = 60.0 / seconds;
   const long answered = RequestsAnswered(emulator) - requests;
   const double ui_ms = (ThreadCpuSeconds() - thread) * 1000;
-  return {answered * perMinute, (ProcessCpuSeconds() - process) * 1000 * perMinute, ui_ms * perMinute,
-          answered > 0 ? ui_ms / answered : 0};
+  return {answered * perMinute, (ProcessCpuSeconds() - process) * 1000 * perMinute, ui_ms * perMinute};
 }
 }  // namespace
 
@@ -90,9 +90,13 @@ int main(int argc, char** argv) {
   std::printf("figure idle_shown_requests %.1f requests/min\n", shown.requestsPerMinute);
   std::printf("figure idle_shown_process_cpu %.1f ms/min\n", shown.processCpuMsPerMinute);
   std::printf("figure idle_shown_ui_thread_cpu %.1f ms/min\n", shown.uiCpuMsPerMinute);
-  std::printf("figure idle_ui_thread_per_read %.3f ms\n", shown.uiMsPerRequest);
+  // Less the floor the minimised run shows, what one read costs the UI thread.
+  const double perRead =
+      shown.requestsPerMinute > 0 ? (shown.uiCpuMsPerMinute - hidden.uiCpuMsPerMinute) / shown.requestsPerMinute : 0;
+  std::printf("figure idle_ui_thread_per_read %.3f ms\n", perRead);
   std::printf("figure idle_hidden_requests %.1f requests/min\n", hidden.requestsPerMinute);
   std::printf("figure idle_hidden_process_cpu %.1f ms/min\n", hidden.processCpuMsPerMinute);
+  std::printf("figure idle_hidden_ui_thread_cpu %.1f ms/min\n", hidden.uiCpuMsPerMinute);
   page.reset();
   MainPage::CurrentPage = nullptr;
   platform::SetCustomDeviceBackend(nullptr);
