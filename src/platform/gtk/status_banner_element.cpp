@@ -18,6 +18,7 @@ using ui::BannerMessage;
 const char* StyleClass(BannerMessage message) {
   switch (message) {
     case BannerMessage::LookingForTouchpad:
+    case BannerMessage::ReadingSettings:
     case BannerMessage::CommandSent:
       return "info";
     case BannerMessage::ReadFailed:
@@ -43,25 +44,33 @@ const char* BannerMessageText(BannerMessage message) {
     case BannerMessage::Disconnected:
       return N_("The touchpad was disconnected. This page comes back when the touchpad returns.");
     case BannerMessage::ReadFailed:
-      return N_("The touchpad's settings could not be read.");
+      return N_("The touchpad's settings could not be read. Retry, or check that the touchpad's driver is running.");
     case BannerMessage::WriteFailed:
       return N_("The touchpad did not take the change. The page shows what the touchpad holds.");
     case BannerMessage::CommandFailed:
-      return N_("The touchpad's driver did not accept its command.");
+      return N_(
+          "The touchpad's driver did not accept its command. Try again, or check that the touchpad's driver is "
+          "running.");
     case BannerMessage::NotAnswering:
-      return N_("The touchpad is not answering.");
+      return N_("The touchpad is not answering. Retry, or check that the touchpad's driver is running.");
     case BannerMessage::BiosLocked:
       return N_(
           "The touchpad's settings are locked in the firmware setup (BIOS). Unlock them there to change them "
           "here.");
     case BannerMessage::TouchpadOff:
-      return N_("The touchpad is switched off. Reset switches it on, and so may the touchpad's own on/off key.");
+      return N_("The touchpad is switched off. Turn it on here, or with the touchpad's own on/off key.");
     case BannerMessage::NoSettingsProgram:
       return N_("No program for the system's touchpad settings was found.");
     case BannerMessage::CommandSent:
       return N_("The touchpad's driver accepted its command.");
+    case BannerMessage::ReadingSettings:
+      return N_("Reading the touchpad's settings…");
   }
   return "";
+}
+
+const char* BannerActionText(ui::BannerAction action) {
+  return action == ui::BannerAction::TurnOn ? N_("Turn on") : N_("Retry");
 }
 
 StatusBannerElement::StatusBannerElement(Gtk::Revealer& revealer, Gtk::Label& text, Gtk::Button& action,
@@ -90,7 +99,9 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
   strip->add_css_class(StyleClass(message));
   // The strip's accessible name is what it says, announced by its alert role.
   gtk_accessible_update_property(GTK_ACCESSIBLE(strip->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
-  action_.set_visible(ui::OffersRetry(message));
+  const ui::BannerAction action = ui::ActionOf(message);
+  action_.set_label(g_dgettext(domain_.c_str(), BannerActionText(action)));
+  action_.set_visible(action != ui::BannerAction::None);
   revealer_.set_reveal_child(true);
   shown_ = message;
   Announce(text);

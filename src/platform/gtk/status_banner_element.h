@@ -39,5 +39,7 @@ class StatusBannerElement : public WidgetElement<ui::StatusBanner> {
 
 // The English text of a message, the key of its translation.
 const char* BannerMessageText(ui::BannerMessage message);
+// The English caption of the banner's button.
+const char* BannerActionText(ui::BannerAction action);
 
 }  // namespace platform::gtk
