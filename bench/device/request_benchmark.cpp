@@ -23,7 +23,7 @@ class CountingPage : public TouchpadPage {
   platform::Dispatcher& UiDispatcher() override { return dispatcher_; }
   void ShowSettings() override { ++updates; }
   void ApplyUIFunctions() override { ++updates; }
-  void CollapseResetControls() override {}
+  void FeaturesUnknown() override {}
   void ResetBtnControl() override { ++updates; }
   void DefaultsDecoded() override { ++updates; }
 
