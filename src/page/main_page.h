@@ -98,10 +98,7 @@ class MainPage : public platform::ui::Page,
   // Right-to-left reading order for the page's captions and controls.
   void ApplyMirroredLayout();
 
-  // The banner's connection id; it stands apart from the sixteen's 1 to 16.
-  static constexpr int32_t kStatusBannerId = 20;
-
-  // The sixteen elements of the markup, by connection id 1 to 16.
+  // The elements of the markup (platform/ui/page_elements.h).
   std::shared_ptr<platform::ui::Panel> LayoutRoot;
   std::shared_ptr<platform::ui::Panel> PointerSurface;
   std::shared_ptr<platform::ui::TextBlock> HeaderText;
@@ -153,9 +150,9 @@ class MainPage : public platform::ui::Page,
   std::optional<BannerChoice> shownBanner_;
   uint64_t nextTicket_ = 0;
   uint64_t firstTicketOfTouchpad_ = 0;  // requests before it went to a touchpad since gone
-  std::set<uint64_t> unanswered_;  // requests started and not yet ended
-  std::set<uint64_t> overdue_;     // ... of those, the ones waiting too long
-  uint64_t confirmation_ = 0;      // the latest confirmation, so an older one's end hides nothing
+  std::set<uint64_t> unanswered_;       // requests started and not yet ended
+  std::set<uint64_t> overdue_;          // ... of those, the ones waiting too long
+  uint64_t confirmation_ = 0;           // the latest confirmation, so an older one's end hides nothing
   // Tells assistive technology where the rectangle now is.
   void DescribeSmartArea(const SmartAreaMargins& margins);
 
