@@ -214,13 +214,11 @@ void DeviceServer::Shed(ClientSession& session, const std::string& why) {
 // goes unanswered; a newcomer then waits until one of them is served.
 void DeviceServer::Admit(uid_t peer) {
   for (;;) {
-    // The newest first: a client that has just come is the one somebody is
-    // waiting for (a settings window opening); a crowd's older connections
-    // must not keep it out.
+    // In the order they came: none waits behind later ones.
     std::shared_ptr<ClientSession> waiting;
-    for (auto at = sessions_.rbegin(); at != sessions_.rend(); ++at) {
-      if (!at->second->Started() && at->second->Peer() == peer) {
-        waiting = at->second;
+    for (const auto& [id, session] : sessions_) {
+      if (!session->Started() && session->Peer() == peer) {
+        waiting = session;
         break;
       }
     }

@@ -65,8 +65,8 @@ class DeviceServer {
   void OnListenerReady();
   void StopListening();
   void Accept(posix::UniqueFd fd);
-  // Starts held-back sessions of `peer`, newest first, while it is under its
-  // limit, shedding one of its idle sessions when one is held back at the limit.
+  // Starts held-back sessions of `peer` in order while it is under its limit,
+  // shedding one of its idle sessions when one is held back at the limit.
   void Admit(uid_t peer);
   size_t Started(uid_t peer) const;
   std::shared_ptr<ClientSession> NextToShedOf(uid_t peer) const;

@@ -81,7 +81,7 @@ SmartAreaMargins ApplyKeyStep(SmartAreaMargins margins, SmartAreaKeyStep step) {
   const Pair across = Stepped({margins.left, margins.right}, step.part, step.across);
   const Pair down = Stepped({margins.up, margins.down}, step.part, step.down);
   if (!Acceptable(across) || !Acceptable(down)) return margins;
-  // Acceptable pairs lie within 0 to 9000, so they fit back.
+  // Acceptable pairs lie within 0 to kLargestPair, so they fit back.
   return {.up = static_cast<int32_t>(down.nearMargin),
           .down = static_cast<int32_t>(down.farMargin),
           .left = static_cast<int32_t>(across.nearMargin),

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_markup_loader.h"
 
+#include <gtkmm/adjustment.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/scale.h>
 #include <gtkmm/stylecontext.h>

@@ -52,6 +52,10 @@ bool DeviceConnection::Usable() const {
   return n < 0 && WouldBlock(errno);
 }
 
+bool DeviceConnection::StalledFor(std::chrono::milliseconds time) const {
+  return fd_ && !queue_.empty() && std::chrono::steady_clock::now() - frontSince_ >= time;
+}
+
 void DeviceConnection::Release() {
   released_ = true;
   if (queue_.empty()) Close();
@@ -198,6 +202,7 @@ void DeviceConnection::WaitFor(Glib::IOCondition condition) {
 // Each request gets the whole time from the moment it is at the front.
 void DeviceConnection::StartDeadline() {
   deadline_.disconnect();
+  frontSince_ = std::chrono::steady_clock::now();
   deadline_ = loop_.Context()->signal_timeout().connect(
       [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->Break(kNoAnswer);

@@ -50,6 +50,8 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   // Whether a request sent now can still be answered: open, and not closed
   // by the driver while idle.
   bool Usable() const;
+  // Whether the request at the front has waited for its answer this long.
+  bool StalledFor(std::chrono::milliseconds time) const;
   // Nobody will queue more: close once nothing is pending.
   void Release();
 
@@ -79,6 +81,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   std::chrono::milliseconds answerTimeout_;
   std::function<void()> closed_;
   sigc::connection deadline_;
+  std::chrono::steady_clock::time_point frontSince_;
   std::deque<Pending> queue_;
   size_t sent_ = 0;          // requests at the queue's front sent whole
   size_t sendProgress_ = 0;  // bytes of the next one sent

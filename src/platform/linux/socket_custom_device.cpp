@@ -190,7 +190,9 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
 
  private:
   void Grant() {
-    if (connection_ && !connection_->Usable()) Forget();
+    // A stalled connection keeps its requests until they end, but new
+    // opens connect anew.
+    if (connection_ && (!connection_->Usable() || connection_->StalledFor(timeouts_.stall))) Forget();
     while (!waiting_.empty() && live_ < kLiveOpens) {
       if (!connection_) return Connect();
       idle_.disconnect();

@@ -17,6 +17,10 @@ struct DeviceTimeouts {
   std::chrono::milliseconds answer{30000};
   // For a connect the driver's full backlog keeps putting off.
   std::chrono::milliseconds connect{30000};
+  // A connection whose front request has waited this long takes no new
+  // opens: they go on a new connection, so one unanswered request does not
+  // hold up a retry for the whole answer time-out.
+  std::chrono::milliseconds stall{1000};
   // A connection nobody holds is closed after this long.
   std::chrono::milliseconds idle{20000};
 };
