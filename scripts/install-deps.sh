@@ -10,10 +10,16 @@ packages=(
   gettext desktop-file-utils appstream
   xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common locales dbus-daemon bsdextrautils libx11-dev
 )
+if [ "$preset" != windows ]; then
+  # What the Orca screen reader says for the page: Orca, its accessibility
+  # bus and bindings, and a window manager, without which no focus events flow.
+  packages+=(orca python3-pyatspi at-spi2-core openbox libglib2.0-bin gsettings-desktop-schemas)
+fi
 if [ "$preset" = windows ]; then
   # The Win32 build: mingw-w64 with the posix thread model (std::thread), and
-  # Wine to run its tests; GoogleTest is built from libgtest-dev's sources.
-  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64)
+  # Wine to run its tests; GoogleTest is built from libgtest-dev's sources;
+  # wixl builds the MSI.
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wixl)
 fi
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi

@@ -62,7 +62,7 @@ TEST_F(TouchpadctlBesideTheWindow, ASetWhileTheWindowIsOpenIsShownOnceTheWindowI
     auto& emulator = session.Emulator();
     ASSERT_TRUE(ShowsLevels(page, kStored[1] + 1, kStored[2] + 1));
 
-    const auto run = RunToolBesideTheWindow(emulator, {"set", "palm-rejection", "4", "sensitivity", "0"});
+    const auto run = RunToolBesideTheWindow(emulator, {"set", "palm-rejection", "5", "sensitivity", "1"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     WritableSettings written = kStored;
     written[1] = 4;
