@@ -18,6 +18,7 @@
 #include "page/main_page.h"
 #include "page/slider_level.h"
 #include "protocol/linux/heap_tuning.h"
+#include "protocol/touchpad_values.h"
 #include "shown_report.h"
 
 namespace {
@@ -27,7 +28,8 @@ bool SettingsShown() { return MainPage::CurrentPage && OrvaneTouchpad::TouchpadS
 
 void Slide() {
   auto& slider = *MainPage::CurrentPage->PalmRejectionSlider;
-  const double next = slider.Value() < 101 ? slider.Value() + 1 : slider.Value() - 1;
+  const double highest = OrvaneTouchpad::SliderValueFromLevel(touchpad_protocol::kHighestLevel);
+  const double next = slider.Value() < highest ? slider.Value() + 1 : slider.Value() - 1;
   const auto at = desktop_bench::MonotonicNanoseconds();
   slider.SetValue(next);
   std::printf("slid %lld %d\n", static_cast<long long>(at), OrvaneTouchpad::LevelFromSliderValue(next));

@@ -61,13 +61,14 @@ struct Figures {
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return (values[kRuns / 2 - 1] + values[kRuns / 2]) / 2;
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-Figures Measure(const std::vector<std::string>& argv) {
+Figures Measure(const std::vector<std::string>& argv, int runs) {
   TimeOneRun(argv);  // warms the page cache and the dynamic loader's
   std::vector<double> wall, cpu;
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     const Run run = TimeOneRun(argv);
     wall.push_back(run.wallMs);
     cpu.push_back(run.cpuMs);
@@ -83,7 +84,8 @@ void Print(const char* what, const Figures& figures) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRuns;
   linux_test::TempFolder folder;
   linux_test::EmulatorProcess emulator(folder.path);
   emulator.Start();
@@ -92,10 +94,10 @@ int main() {
   // A write, so that the state file exists for cat to read.
   TimeOneRun({ORVANE_TOUCHPADCTL_PATH, "set", "palm-rejection", "1"});
 
-  const Figures show = Measure({ORVANE_TOUCHPADCTL_PATH, "show"});
-  const Figures json = Measure({ORVANE_TOUCHPADCTL_PATH, "show", "--json"});
-  const Figures cat = Measure({"cat", emulator.StatePath()});
-  std::printf("%d runs each, start to exit\n", kRuns);
+  const Figures show = Measure({ORVANE_TOUCHPADCTL_PATH, "show"}, runs);
+  const Figures json = Measure({ORVANE_TOUCHPADCTL_PATH, "show", "--json"}, runs);
+  const Figures cat = Measure({"cat", emulator.StatePath()}, runs);
+  std::printf("%d runs each, start to exit\n", runs);
   Print("orvane-touchpadctl show", show);
   Print("orvane-touchpadctl show --json", json);
   Print("cat state file (floor)", cat);

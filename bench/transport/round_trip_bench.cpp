@@ -1,9 +1,12 @@
 // One full device request (open, send 124814 bytes, answer, decode,
 // continuation on the UI thread) beside a bare blocking socket ping-pong of
 // the same frames to the same emulator, measured in the same run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "device/transfer_format.h"
@@ -23,7 +26,8 @@ using namespace OrvaneTouchpad;
 using platform::AsyncResult;
 using platform::CustomDevice;
 
-constexpr int kRounds = 400;
+constexpr int kRounds = 200;
+constexpr int kSamples = 9;
 
 // Starts one read through the application's backend; `done` counts finished
 // decodes on the UI thread. A fresh buffer every time, as the requests do.
@@ -45,6 +49,8 @@ void StartRequest(platform::CustomDeviceBackend& backend, platform::Dispatcher& 
       });
 }
 
+// One sample: the average of `kRounds` rounds of `inFlight` requests each,
+// on a backend of its own (its first connect counted in).
 double FullRoundTripMicros(const std::string& path, int inFlight) {
   platform::headless::ManualDispatcher ui;
   auto backend = std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(
@@ -58,16 +64,18 @@ double FullRoundTripMicros(const std::string& path, int inFlight) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
 }
 
+// The floor: the same frames over sockets connected once, written and read
+// with blocking calls, no buffers but the frames.
 double BarePingPongMicros(const std::string& path, int inFlight) {
+  std::vector<std::unique_ptr<linux_test::RawClient>> clients;
+  for (int i = 0; i < inFlight; ++i) clients.push_back(std::make_unique<linux_test::RawClient>(path));
+  const std::vector<uint8_t> frame = linux_test::RequestFrame(
+      touchpad_protocol::kTouchpadControlCode,
+      linux_test::CommandBuffer(static_cast<uint8_t>(TouchpadCommand::GetUserData)), TransferBufferSize);
   const auto start = Clock::now();
   for (int round = 0; round < kRounds; ++round) {
-    std::vector<std::unique_ptr<linux_test::RawClient>> clients;
-    for (int i = 0; i < inFlight; ++i) {
-      clients.push_back(std::make_unique<linux_test::RawClient>(path));
-      std::vector<uint8_t> frame = linux_test::RequestFrame(
-          touchpad_protocol::kTouchpadControlCode,
-          linux_test::CommandBuffer(static_cast<uint8_t>(TouchpadCommand::GetUserData)), TransferBufferSize);
-      if (!clients.back()->Send(frame)) return -1;
+    for (auto& client : clients) {
+      if (!client->Send(frame)) return -1;
     }
     for (auto& client : clients) {
       if (!client->Receive(touchpad_protocol::kAnswerHeaderSize + TransferBufferSize)) return -1;
@@ -76,33 +84,71 @@ double BarePingPongMicros(const std::string& path, int inFlight) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Series {
+  std::vector<double> full, bare, ratio;
+};
+
 }  // namespace
 
-int main() {
+// Usage: transport_round_trip_bench [samples]   (9 by default)
+int main(int argc, char** argv) {
+  const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : kSamples;
   touchpad_protocol::KeepLargeBuffersResident();
   linux_test::TempFolder folder;
-  linux_test::EmulatorProcess emulator(folder.path);
+  // Room for the floor's eight sockets beside the backend's own connection.
+  linux_test::EmulatorProcess emulator(folder.path, {"--max-connections-per-user=16"});
   emulator.Start();
   const std::string path = emulator.SocketPath();
 
-  struct Row {
-    int inFlight;
-    double full, bare;
-  };
-  std::vector<Row> rows;
-  std::printf("%-10s %14s %14s %8s\n", "in flight", "full (us)", "bare (us)", "ratio");
+  std::printf("%d alternating samples of %d rounds each; median (min to max)\n", samples, kRounds);
+  std::printf("%-10s %24s %24s %22s\n", "in flight", "full (us)", "bare (us)", "ratio");
+  bool failed = false;
   for (int inFlight : {1, 8}) {
     FullRoundTripMicros(path, inFlight);  // warm both paths up
     BarePingPongMicros(path, inFlight);
-    const double bare = BarePingPongMicros(path, inFlight);
-    const double full = FullRoundTripMicros(path, inFlight);
-    std::printf("%-10d %14.1f %14.1f %7.2fx\n", inFlight, full, bare, full / bare);
-    rows.push_back({inFlight, full, bare});
+    // Alternating the two, sample by sample, lets a busy moment of the
+    // machine weigh on both alike; the ratio is taken within each pair.
+    Series series;
+    for (int sample = 0; sample < samples; ++sample) {
+      double full = 0, bare = 0;
+      if (sample % 2 == 0) {
+        full = FullRoundTripMicros(path, inFlight);
+        bare = BarePingPongMicros(path, inFlight);
+      } else {
+        bare = BarePingPongMicros(path, inFlight);
+        full = FullRoundTripMicros(path, inFlight);
+      }
+      if (full < 0 || bare < 0) {
+        failed = true;
+        break;
+      }
+      series.full.push_back(full);
+      series.bare.push_back(bare);
+      series.ratio.push_back(full / bare);
+    }
+    if (failed) break;
+    auto spread = [](const std::vector<double>& values) {
+      return std::pair{*std::min_element(values.begin(), values.end()),
+                       *std::max_element(values.begin(), values.end())};
+    };
+    const auto [fullMin, fullMax] = spread(series.full);
+    const auto [bareMin, bareMax] = spread(series.bare);
+    const auto [ratioMin, ratioMax] = spread(series.ratio);
+    const double ratio = Median(series.ratio);
+    std::printf("%-10d %8.1f (%6.1f to %6.1f) %8.1f (%6.1f to %6.1f) %6.2fx (%.2f to %.2f)\n", inFlight,
+                Median(series.full), fullMin, fullMax, Median(series.bare), bareMin, bareMax, ratio, ratioMin,
+                ratioMax);
+    std::printf("figure request_round_trip_%d_in_flight %.1f us\n", inFlight, Median(series.full));
+    std::printf("figure bare_ping_pong_%d_in_flight %.1f us\n", inFlight, Median(series.bare));
+    std::printf("figure request_vs_bare_ratio_%d_in_flight %.2f x\n", inFlight, ratio);
+    std::printf("figure request_vs_bare_ratio_%d_in_flight_spread %.2f x\n", inFlight, ratioMax - ratioMin);
   }
-  for (const auto& row : rows) {
-    std::printf("figure request_round_trip_%d_in_flight %.1f us\n", row.inFlight, row.full);
-    std::printf("figure bare_ping_pong_%d_in_flight %.1f us\n", row.inFlight, row.bare);
-    std::printf("figure request_vs_bare_ratio_%d_in_flight %.2f x\n", row.inFlight, row.full / row.bare);
-  }
-  return 0;
+  if (failed) std::fprintf(stderr, "a request or a ping-pong failed\n");
+  return failed ? 1 : 0;
 }

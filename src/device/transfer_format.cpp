@@ -4,12 +4,13 @@
 #include <type_traits>
 
 #include "platform/failure.h"
+#include "protocol/touchpad_values.h"
 #include "protocol/value_codec.h"
 
 namespace OrvaneTouchpad {
 namespace {
 
-constexpr int32_t kPadExtent = 10000;
+constexpr int32_t kPadExtent = touchpad_protocol::kMarginScale;
 
 // Each field of UserData beside the index of its value in the driver's
 // answer: the one place the two meet.

@@ -46,7 +46,7 @@ inline constexpr size_t UIFunctionsAnswerSize = touchpad_protocol::kFeatureMasks
 UserData DecodeUserData(std::span<const uint8_t> buffer);
 UIFunctions DecodeUIFunctions(std::span<const uint8_t> buffer);
 
-// Brings the four SmartArea margins into 0 to 10000, the pad's extent, so a
+// Brings the four SmartArea margins into 0 to the pad's extent, so a
 // driver's wild value is neither drawn nor echoed back in the next write.
 UserData WithMarginsOnPad(UserData data);
 

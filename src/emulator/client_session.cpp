@@ -208,9 +208,11 @@ bool ClientSession::WriteAnswer() {
   output_ = {};
   phase_ = Phase::ReadingHeader;
   progress_ = 0;
+  ++served_;
   Watch(Glib::IOCondition::IO_IN);
   ArmTimer(limits_.idleTimeoutMs, "idle");
-  return true;
+  server_.SessionServed(id_);  // may close this session
+  return static_cast<bool>(fd_);
 }
 
 void ClientSession::Watch(Glib::IOCondition condition) {

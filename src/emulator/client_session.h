@@ -46,6 +46,8 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   // The peer closed its end and left nothing unread: closing loses nothing.
   bool PeerGone() const;
   std::chrono::steady_clock::time_point LastRequest() const { return lastRequest_; }
+  // Answers written whole.
+  uint64_t Served() const { return served_; }
 
  private:
   enum class Phase { ReadingHeader, ReadingInput, Answering, Writing };
@@ -78,6 +80,7 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   std::array<uint8_t, touchpad_protocol::kAnswerHeaderSize> answerHeader_{};
   std::vector<uint8_t> output_;
   bool closeAfterWrite_ = false;
+  uint64_t served_ = 0;
   sigc::connection watch_;
   sigc::connection timer_;
 };

@@ -25,7 +25,7 @@ struct CommandAnswer {
 };
 
 // The touchpad's levels (palm rejection, STV) run from 0 to this.
-inline constexpr int32_t kHighestSettableLevel = 4;
+inline constexpr int32_t kHighestSettableLevel = touchpad_protocol::kHighestLevel;
 
 // Values a write may set: acceptable ones (see IsAcceptable) whose two levels
 // lie from 0 to kHighestSettableLevel.

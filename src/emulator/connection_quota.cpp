@@ -2,13 +2,17 @@
 
 namespace touchpad_emulator {
 
-std::optional<uint64_t> LongestIdle(std::span<const Occupant> occupants) {
-  const Occupant* oldest = nullptr;
+std::optional<uint64_t> NextToShed(std::span<const Occupant> occupants) {
+  const Occupant* chosen = nullptr;
   for (const auto& occupant : occupants) {
-    if (occupant.idle && (!oldest || occupant.lastRequest < oldest->lastRequest)) oldest = &occupant;
+    if (!occupant.idle) continue;
+    if (!chosen || occupant.served > chosen->served ||
+        (occupant.served == chosen->served && occupant.lastRequest < chosen->lastRequest)) {
+      chosen = &occupant;
+    }
   }
-  if (!oldest) return std::nullopt;
-  return oldest->id;
+  if (!chosen) return std::nullopt;
+  return chosen->id;
 }
 
 }  // namespace touchpad_emulator

@@ -22,15 +22,22 @@ constexpr bool UserMayTakeAnother(const ConnectionLimits& limits, size_t held) {
 }
 
 // A connection as the limit sees it: how long since its last complete
-// request (or its start), and whether it waits for a request with nothing
-// pending, so closing it loses nothing.
+// request (or its start), whether it waits for a request with nothing
+// pending, so closing it loses nothing, and how many answers it was given.
 struct Occupant {
   uint64_t id = 0;
   std::chrono::steady_clock::time_point lastRequest;
   bool idle = false;
+  uint64_t served = 0;
 };
 
-// The idle occupant whose last request is oldest; nothing when none is idle.
-std::optional<uint64_t> LongestIdle(std::span<const Occupant> occupants);
+// A connection not yet served is not closed for another this soon after it
+// was admitted: it may not have sent its first request yet.
+inline constexpr std::chrono::milliseconds kFirstRequestGrace{500};
+
+// The idle occupant to close when another needs its room: the one served
+// most, which has had its turns, and of those the one idle longest; nothing
+// when none is idle.
+std::optional<uint64_t> NextToShed(std::span<const Occupant> occupants);
 
 }  // namespace touchpad_emulator

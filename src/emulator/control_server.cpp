@@ -150,7 +150,7 @@ void ControlServer::MakeRoomFor(uid_t peer) {
     if (client->peer == peer) occupants.push_back({static_cast<uint64_t>(fd), client->lastLine, true});
   }
   if (UserMayTakeAnother(limits_, occupants.size())) return;
-  if (const auto chosen = LongestIdle(occupants)) {
+  if (const auto chosen = NextToShed(occupants)) {
     Log("control connection closed to make room");
     Drop(static_cast<int>(*chosen));
   }

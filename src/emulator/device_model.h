@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "protocol/touchpad_values.h"
 #include "protocol/value_codec.h"
 
 namespace touchpad_emulator {
@@ -62,10 +63,10 @@ UserValues CurrentValues(const DeviceModel& model);
 UserValues DefaultValues(const DeviceModel& model);
 
 // Values a write may set: flags 0 or 1, levels 0 to kMaxLevel, margins 0 to
-// 10000 with opposite margins together at most 10000 (the SmartArea keeps a
+// kMarginScale with opposite margins together at most that (the SmartArea keeps a
 // non-negative size).
 inline constexpr int32_t kMaxLevel = 100;
-inline constexpr int32_t kMarginScale = 10000;
+using touchpad_protocol::kMarginScale;
 bool IsAcceptable(const WritableSettings& settings);
 
 }  // namespace touchpad_emulator

@@ -47,19 +47,7 @@ void ReadDevice(const Glib::KeyFile& file, DeviceProfile& profile) {
 
 }  // namespace
 
-UserValues DeviceProfile::DefaultFactoryValues() {
-  UserValues values{};
-  values[0] = 2;     // Palm_Level
-  values[1] = 2;     // STV_Level
-  values[2] = 1;     // SmartArea_Enable
-  values[3] = 1500;  // SmartArea margins, ten-thousandths of the pad
-  values[4] = 1500;
-  values[5] = 1500;
-  values[6] = 1500;
-  values[kBiosStatusIndex] = 1;
-  values[kTouchpadOnIndex] = 1;
-  return values;
-}
+UserValues DeviceProfile::DefaultFactoryValues() { return touchpad_protocol::kFactoryValues; }
 
 DeviceProfileParse ParseDeviceProfile(std::string_view keyFileText) {
   DeviceProfile profile;

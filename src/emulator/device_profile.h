@@ -11,8 +11,8 @@ namespace touchpad_emulator {
 // What the emulated touchpad's firmware says about itself.
 struct DeviceProfile {
   UserValues factory = DefaultFactoryValues();
-  uint32_t tpUISupportFunction = 1;  // bit 0: reset to defaults supported
-  uint32_t psUISupportFunction = 0;
+  uint32_t tpUISupportFunction = touchpad_protocol::kFactoryFeatureMasks.tpUISupportFunction;
+  uint32_t psUISupportFunction = touchpad_protocol::kFactoryFeatureMasks.psUISupportFunction;
   bool biosAllowsEdits = true;
   bool touchpadOn = true;  // false switches the touchpad off at start
 

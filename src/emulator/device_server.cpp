@@ -27,7 +27,10 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 DeviceServer::DeviceServer(ServerSettings settings, DeviceModel model)
     : settings_(std::move(settings)), model_(model) {}
 
-DeviceServer::~DeviceServer() { Unplug(); }
+DeviceServer::~DeviceServer() {
+  graceTimer_.disconnect();
+  Unplug();
+}
 
 std::optional<std::string> DeviceServer::Publish() {
   if (listener_) return std::nullopt;
@@ -143,6 +146,11 @@ void DeviceServer::SessionClosed(uint64_t session) {
   if (listener_ && !listenWatch_.connected() && sessions_.size() < settings_.limits.total) WatchListener();
 }
 
+void DeviceServer::SessionServed(uint64_t session) {
+  const auto found = sessions_.find(session);
+  if (found != sessions_.end()) Admit(found->second->Peer());
+}
+
 // At the limit, further connections wait in the listen backlog (clients retry
 // when it is full) instead of being dropped: a quick burst of writes from one
 // user is then served in turn, not lost.
@@ -181,21 +189,32 @@ size_t DeviceServer::Started(uid_t peer) const {
   return count;
 }
 
-std::shared_ptr<ClientSession> DeviceServer::LongestIdleOf(uid_t peer) const {
+std::shared_ptr<ClientSession> DeviceServer::NextToShedOf(uid_t peer) const {
+  const auto now = std::chrono::steady_clock::now();
   std::vector<Occupant> occupants;
   for (const auto& [id, session] : sessions_) {
-    if (session->Peer() == peer) occupants.push_back({id, session->LastRequest(), session->Idle()});
+    if (session->Peer() != peer) continue;
+    const bool fresh = session->Served() == 0 && now - session->LastRequest() < kFirstRequestGrace;
+    occupants.push_back({id, session->LastRequest(), session->Idle() && !fresh, session->Served()});
   }
-  const auto chosen = LongestIdle(occupants);
+  const auto chosen = NextToShed(occupants);
   return chosen ? sessions_.at(*chosen) : nullptr;
 }
 
-// One user's idle connections (a keep-alive, a forgotten client) must not
-// keep that user's next request waiting: at the limit, the one idle longest
-// makes room. Sessions busy with a request are never shed; a newcomer then
-// waits for one of them to finish.
+void DeviceServer::Shed(ClientSession& session, const std::string& why) {
+  ++shed_;
+  Log("connection " + std::to_string(session.Id()) + ": closed to make room (" + why + ")");
+  session.Close();  // admits a waiting session through SessionClosed
+}
+
+// One user's idle connections (a keep-alive, a forgotten client) and busy
+// ones (a crowd that asks all the time) must not keep that user's next
+// request waiting: at the limit, an idle one makes room, the one served most
+// first. Sessions busy with a request are never shed, so no request taken
+// goes unanswered; a newcomer then waits until one of them is served.
 void DeviceServer::Admit(uid_t peer) {
   for (;;) {
+    // In the order they came: none waits behind later ones.
     std::shared_ptr<ClientSession> waiting;
     for (const auto& [id, session] : sessions_) {
       if (!session->Started() && session->Peer() == peer) {
@@ -219,12 +238,21 @@ void DeviceServer::Admit(uid_t peer) {
       shed->Close();  // admits the waiting session through SessionClosed
       return;
     }
-    shed = LongestIdleOf(peer);
-    if (!shed) return;
-    ++shed_;
-    Log("connection " + std::to_string(shed->Id()) + ": closed to make room (user " + std::to_string(peer) +
-        " at its limit of " + std::to_string(settings_.limits.perUser) + ")");
-    shed->Close();  // admits the waiting session through SessionClosed
+    shed = NextToShedOf(peer);
+    if (!shed) {
+      // A session still in its first-request grace may become the one to
+      // shed when the grace ends, with nothing else happening by then.
+      if (!graceTimer_.connected()) {
+        graceTimer_ = Glib::signal_timeout().connect(
+            [this, peer] {
+              Admit(peer);
+              return false;
+            },
+            static_cast<unsigned>(kFirstRequestGrace.count()));
+      }
+      return;
+    }
+    Shed(*shed, "user " + std::to_string(peer) + " at its limit of " + std::to_string(settings_.limits.perUser));
     return;
   }
 }

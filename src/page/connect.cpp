@@ -1,13 +1,18 @@
 #include <memory>
+#include <string_view>
 
 #include "page/main_page.h"
 #include "platform/failure.h"
+#include "platform/ui/page_elements.h"
 
 namespace OrvaneTouchpad {
 
 using namespace platform::ui;
 
 namespace {
+// The connection ids are the element table's.
+constexpr int32_t Id(std::string_view name) { return MainPageElementId(name); }
+
 template <class T>
 std::shared_ptr<T> As(const platform::ObjectPtr& target) {
   auto element = std::dynamic_pointer_cast<T>(target);
@@ -27,65 +32,65 @@ auto Bind(const std::shared_ptr<MainPage>& page, void (MainPage::*handler)(Args.
 void MainPage::Connect(int32_t connectionId, platform::ObjectPtr target) {
   auto self = Self();
   switch (connectionId) {
-    case 1:
+    case Id("LayoutRoot"):
       LayoutRoot = As<Panel>(target);
       break;
-    case 2:
+    case Id("PointerSurface"):
       PointerSurface = As<Panel>(target);
       PointerSurface->PointerPressed.Add(Bind(self, &MainPage::OnSurfacePointerPressed));
       PointerSurface->PointerReleased.Add(Bind(self, &MainPage::OnSurfacePointerReleased));
       break;
-    case 3:
+    case Id("HeaderText"):
       HeaderText = As<TextBlock>(target);
       break;
-    case 4:
+    case Id("PalmRejectionSlider"):
       PalmRejectionSlider = As<Slider>(target);
       PalmRejectionSlider->ValueChanged.Add(Bind(self, &MainPage::OnPalmRejectionChanged));
       break;
-    case 5:
+    case Id("PalmRejectionLabel"):
       PalmRejectionLabel = As<TextBlock>(target);
       break;
-    case 6:
+    case Id("StvLevelLabel"):
       StvLevelLabel = As<TextBlock>(target);
       break;
-    case 7:
+    case Id("StvLevelSlider"):
       StvLevelSlider = As<Slider>(target);
       StvLevelSlider->ValueChanged.Add(Bind(self, &MainPage::OnStvLevelChanged));
       break;
-    case 8:
+    case Id("SmartAreaLabel"):
       SmartAreaLabel = As<TextBlock>(target);
       break;
-    case 9:
+    case Id("SmartAreaToggle"):
       SmartAreaToggle = As<ToggleSwitch>(target);
       SmartAreaToggle->Toggled.Add(Bind(self, &MainPage::OnSmartAreaToggled));
       break;
-    case 10:
+    case Id("LinksHeaderText"):
       LinksHeaderText = As<TextBlock>(target);
       break;
-    case 11:
+    case Id("SystemSettingsButton"):
       SystemSettingsButton = As<Button>(target);
       SystemSettingsButton->Click.Add(Bind(self, &MainPage::OnSystemSettingsClick));
       break;
-    case 12:
+    case Id("DeviceCommandButton"):
       DeviceCommandButton = As<Button>(target);
       DeviceCommandButton->Click.Add(Bind(self, &MainPage::OnDeviceCommandClick));
       break;
-    case 13:
+    case Id("SmartAreaCanvas"):
       SmartAreaCanvas = As<Canvas>(target);
       SmartAreaCanvas->PointerMoved.Add(Bind(self, &MainPage::OnCanvasPointerMoved));
       SmartAreaCanvas->KeyDown.Add(Bind(self, &MainPage::OnCanvasKeyDown));
       break;
-    case 14:
+    case Id("ResetDefaultsLabel"):
       ResetDefaultsLabel = As<TextBlock>(target);
       break;
-    case 15:
+    case Id("ResetDefaultsButton"):
       ResetDefaultsButton = As<Button>(target);
       ResetDefaultsButton->Click.Add(Bind(self, &MainPage::OnResetDefaultsClick));
       break;
-    case 16:
+    case Id("SmartAreaRect"):
       SmartAreaRect = As<Rectangle>(target);
       break;
-    case kStatusBannerId:
+    case Id("StatusBanner"):
       StatusBanner = As<platform::ui::StatusBanner>(target);
       StatusBanner->ActionClick.Add(Bind(self, &MainPage::OnBannerActionClick));
       break;

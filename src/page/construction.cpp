@@ -1,10 +1,12 @@
 #include <memory>
+#include <string>
 
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
 #include "page/page_opacity.h"
 #include "platform/failure.h"
 #include "platform/ui/application.h"
+#include "platform/ui/page_elements.h"
 #include "platform/ui/resource_context.h"
 #include "platform/ui/window.h"
 #include "smartarea/geometry.h"
@@ -72,7 +74,7 @@ void MainPage::SayLookingForTouchpad() {
 void MainPage::LoadPageMarkup() {
   if (contentLoaded_) return;
   contentLoaded_ = true;
-  Application::LoadComponent(Page::shared_from_this(), Uri("ms-appx:///MainPage.xaml"),
+  Application::LoadComponent(Page::shared_from_this(), Uri(std::string(kMainPageUri)),
                              ComponentResourceLocation::Application);
 }
 

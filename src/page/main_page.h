@@ -104,10 +104,7 @@ class MainPage : public platform::ui::Page,
   // Right-to-left reading order for the page's captions and controls.
   void ApplyMirroredLayout();
 
-  // The banner's connection id; it stands apart from the sixteen's 1 to 16.
-  static constexpr int32_t kStatusBannerId = 20;
-
-  // The sixteen elements of the markup, by connection id 1 to 16.
+  // The elements of the markup (platform/ui/page_elements.h).
   std::shared_ptr<platform::ui::Panel> LayoutRoot;
   std::shared_ptr<platform::ui::Panel> PointerSurface;
   std::shared_ptr<platform::ui::TextBlock> HeaderText;

@@ -1,5 +1,7 @@
 #include "smartarea/drag.h"
 
+#include "protocol/touchpad_values.h"
+
 namespace OrvaneTouchpad {
 namespace {
 struct Placement {
@@ -42,7 +44,10 @@ Placement Clamped(Placement next, const Placement& current, HitZone zone, double
 
 bool Acceptable(const Placement& p, double canvasWidth, double canvasHeight) {
   if (p.left < 0 || p.top < 0 || p.width + p.left > canvasWidth || p.height + p.top > canvasHeight) return false;
-  return !(canvasWidth / 10 > p.width || canvasHeight / 10 > p.height);
+  // At least the smallest extent the touchpad keeps, on each axis.
+  constexpr double kSmallest =
+      static_cast<double>(touchpad_protocol::kSmallestExtent) / touchpad_protocol::kMarginScale;
+  return !(canvasWidth * kSmallest > p.width || canvasHeight * kSmallest > p.height);
 }
 }  // namespace
 

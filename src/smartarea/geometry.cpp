@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "device/touchpad_settings.h"
+#include "protocol/touchpad_values.h"
 #include "smartarea/truncation.h"
 
 namespace OrvaneTouchpad {
 namespace {
-constexpr double kMarginUnits = 10000.0;  // a margin of 10000 is the pad's whole extent
+constexpr double kMarginUnits = touchpad_protocol::kMarginScale;
 
 // Pixels along an axis of `extent` pixels for a margin.
 double PixelsFromMargin(double margin, double extent) { return margin / kMarginUnits * extent; }

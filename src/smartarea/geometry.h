@@ -21,7 +21,7 @@ void CaptureCanvasSize(const platform::ui::UIElement& canvas);
 void PlaceInitialSmartAreaRect(platform::ui::UIElement& rect);
 
 // Places the rectangle from margins as they come, unchecked; a pair of
-// opposite margins adding up to 10000 or more gives a size of 0.
+// opposite margins adding up to the whole pad or more gives a size of 0.
 void PlaceSmartAreaRect(platform::ui::UIElement& rect, SmartAreaMargins margins);
 
 // The margins the rectangle stands for, cut to hundredths of a pixel and then

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "protocol/touchpad_values.h"
+
 namespace OrvaneTouchpad {
 namespace {
 using platform::ui::VirtualKey;
 
-constexpr int32_t kStep = 100;          // 1 % of the pad
-constexpr int32_t kFineStep = 10;       // 0.1 %
-constexpr int32_t kPageStep = 1000;     // 10 %, as a range widget's page
-constexpr int32_t kWholePad = 10000;    // enough to reach any side
-constexpr int64_t kLargestPair = 9000;  // opposite margins leave a tenth of the pad
+constexpr int32_t kStep = 100;                                  // 1 % of the pad
+constexpr int32_t kFineStep = 10;                               // 0.1 %
+constexpr int32_t kPageStep = 1000;                             // 10 %, as a range widget's page
+constexpr int32_t kWholePad = touchpad_protocol::kMarginScale;  // enough to reach any side
+constexpr int64_t kLargestPair = touchpad_protocol::kMostMarginsPerAxis;
 
 // Two opposite margins, widened so that no margin the touchpad sends can
 // overflow on the way.
@@ -79,7 +81,7 @@ SmartAreaMargins ApplyKeyStep(SmartAreaMargins margins, SmartAreaKeyStep step) {
   const Pair across = Stepped({margins.left, margins.right}, step.part, step.across);
   const Pair down = Stepped({margins.up, margins.down}, step.part, step.down);
   if (!Acceptable(across) || !Acceptable(down)) return margins;
-  // Acceptable pairs lie within 0 to 9000, so they fit back.
+  // Acceptable pairs lie within 0 to kLargestPair, so they fit back.
   return {.up = static_cast<int32_t>(down.nearMargin),
           .down = static_cast<int32_t>(down.farMargin),
           .left = static_cast<int32_t>(across.nearMargin),

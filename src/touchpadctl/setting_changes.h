@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/touchpad_settings.h"
+#include "protocol/touchpad_values.h"
 #include "touchpadctl/setting_table.h"
 
 namespace touchpadctl {
@@ -15,10 +16,10 @@ namespace touchpadctl {
 // The ranges the settings page keeps to. Levels are the sliders' 1 to 5 (the
 // driver stores 0 to 4); a margin is in ten-thousandths of the pad, and the
 // SmartArea stays at least a tenth of the pad on each axis.
-inline constexpr int32_t kLowestLevel = 1;
-inline constexpr int32_t kHighestLevel = 5;
-inline constexpr int32_t kMarginScale = 10000;
-inline constexpr int32_t kMostMarginsPerAxis = kMarginScale - kMarginScale / 10;
+inline constexpr int32_t kLowestLevel = touchpad_protocol::kLowestLevel + 1;
+inline constexpr int32_t kHighestLevel = touchpad_protocol::kHighestLevel + 1;
+using touchpad_protocol::kMarginScale;
+using touchpad_protocol::kMostMarginsPerAxis;
 
 struct SettingChange {
   const Setting* setting = nullptr;

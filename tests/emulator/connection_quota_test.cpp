@@ -32,9 +32,22 @@ TEST(ConnectionQuota, TheIdleOccupantWithTheOldestRequestIsShed) {
       {3, now - seconds(40), true},
       {4, now - seconds(1), true},
   };
-  EXPECT_EQ(LongestIdle(occupants), 3u);
-  EXPECT_EQ(LongestIdle(std::vector<Occupant>{{1, now, false}}), std::nullopt);
-  EXPECT_EQ(LongestIdle({}), std::nullopt);
+  EXPECT_EQ(NextToShed(occupants), 3u);
+  EXPECT_EQ(NextToShed(std::vector<Occupant>{{1, now, false}}), std::nullopt);
+  EXPECT_EQ(NextToShed({}), std::nullopt);
+}
+
+// A busy client is never idle for long: the one served most goes first.
+TEST(ConnectionQuota, TheIdleOccupantServedMostIsShedFirst) {
+  const auto now = std::chrono::steady_clock::now();
+  using std::chrono::seconds;
+  const std::vector<Occupant> occupants = {
+      {1, now - seconds(40), true, 1},
+      {2, now - seconds(1), true, 30},
+      {3, now - seconds(2), true, 30},
+      {4, now, false, 90},  // served most, but busy with a request
+  };
+  EXPECT_EQ(NextToShed(occupants), 3u);
 }
 
 }  // namespace

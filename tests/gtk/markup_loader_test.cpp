@@ -3,9 +3,18 @@
 #include <gtkmm/label.h>
 #include <gtkmm/revealer.h>
 #include <gtkmm/window.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "gtk_session.h"
 #include "platform/failure.h"
@@ -17,6 +26,7 @@
 #include "platform/gtk/widget_element.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
+#include "platform/ui/page_elements.h"
 #include "platform/ui/status_banner.h"
 
 namespace {
@@ -156,6 +166,59 @@ TEST_F(MarkupLoaderTest, RefusesOtherMarkupAndComponentsWithoutConnector) {
   }
 }
 
+// A markup that disagrees with the page's element table is refused whole,
+// before the page is told of any element.
+TEST_F(MarkupLoaderTest, RefusesAMarkupThatDisagreesWithTheElementTable) {
+  const std::string original = [] {
+    std::ifstream in(gtk_test::MarkupDir() / "MainPage.ui");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  // The markup with element ids renamed, each pair at once.
+  auto renamed = [&](const std::vector<std::pair<std::string, std::string>>& renames) {
+    std::vector<std::tuple<size_t, size_t, std::string>> edits;  // where, how long, by what
+    for (const auto& [from, to] : renames) edits.emplace_back(original.find("id=\"" + from + "\""), from.size(), to);
+    std::sort(edits.rbegin(), edits.rend());  // the last first: earlier places stay put
+    std::string text = original;
+    for (const auto& [at, length, to] : edits) text.replace(at + 4, length, to);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string markup;
+    int32_t failure;
+  };
+  const Case cases[] = {
+      {"an element missing", renamed({{"SmartAreaRect", "SomethingElse"}}), failure::kOutOfBounds},
+      {"a label where the table has a slider",
+       renamed({{"PalmRejectionSlider", "PalmRejectionLabel"}, {"PalmRejectionLabel", "PalmRejectionSlider"}}),
+       failure::kInvalidCast},
+      {"a slider over other levels",
+       [&] {
+         std::string text = original;
+         const auto at = text.find("<property name=\"upper\">5</property>");
+         text.replace(at, std::string("<property name=\"upper\">5</property>").size(),
+                      "<property name=\"upper\">101</property>");
+         return text;
+       }(),
+       failure::kInvalidArgument},
+  };
+  const auto folder = std::filesystem::temp_directory_path() / ("orvane-markup-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (const auto& c : cases) {
+    std::ofstream(folder / "MainPage.ui") << c.markup;
+    gtk::GtkMarkupLoader other{folder, "orvane-touchpad"};
+    auto page = std::make_shared<RecordingPage>();
+    try {
+      other.LoadComponent(page, ui::Uri(std::string(ui::kMainPageUri)));
+      ADD_FAILURE() << c.what;
+    } catch (const FailureException& failure) {
+      EXPECT_EQ(failure.Code(), c.failure) << c.what;
+    }
+    EXPECT_TRUE(page->connected.empty()) << c.what;
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(MarkupLocationTest, NamesOnlyApplicationMarkupInsideItsFolder) {
   struct Case {
     const char* uri;
@@ -167,15 +230,6 @@ TEST(MarkupLocationTest, NamesOnlyApplicationMarkupInsideItsFolder) {
       {"ms-appx:///Page.ui", std::nullopt},     {"ms-appdata:///MainPage.xaml", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(gtk::MarkupName(c.uri), c.name) << c.uri;
-}
-
-TEST(MarkupLocationTest, ParsesConnectionsAndRefusesMalformedOnes) {
-  auto parsed = gtk::ParseConnections({"1:LayoutRoot", "16:SmartAreaRect"});
-  ASSERT_EQ(parsed.size(), 2u);
-  EXPECT_EQ(parsed[1], (std::pair<int32_t, std::string>{16, "SmartAreaRect"}));
-  for (const char* bad : {"LayoutRoot", "x:LayoutRoot", "1:", "1 :A", ":A", "99999999999:A"}) {
-    EXPECT_THROW(gtk::ParseConnections({bad}), FailureException) << bad;
-  }
 }
 
 }  // namespace

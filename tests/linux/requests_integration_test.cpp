@@ -157,11 +157,31 @@ TEST_F(RequestsTest, AFailedUIFunctionsRequestCollapsesTheResetControls) {
   EXPECT_EQ(TouchpadSettings.TPUISupportFunction, 0u);
 }
 
-TEST_F(RequestsTest, AHangingReadBlocksNeitherTheDefaultsNorTheUIThread) {
+// The requests share the touchpad's one connection, answered in order: a
+// read the driver never answers holds the defaults behind it until it is
+// abandoned, but never the UI thread; then both have ended failed, and the
+// next requests connect again.
+TEST_F(RequestsTest, AHangingReadHoldsTheRequestsBehindItButNeverTheUIThread) {
+  platform::SetCustomDeviceBackend(std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(
+      loop, platform::linux_backend::DeviceTimeouts{.answer = std::chrono::milliseconds(300)}));
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   OrvaneTouchpad::StartStartupRequests(page);
-  ASSERT_TRUE(ui.RunUntil([&] { return page->Called("DefaultsDecoded") && page->Called("ApplyUIFunctions"); }));
+  bool otherWorkRan = false;
+  ui.RunAsync(platform::DispatcherPriority::Low, [&] { otherWorkRan = true; });
+  ASSERT_TRUE(ui.RunUntil([&] { return otherWorkRan && page->Called("ApplyUIFunctions"); }));
+  EXPECT_FALSE(page->Called("DefaultsDecoded"));
+  // Abandoned after the answer time-out, with the defaults queued behind it.
+  ASSERT_TRUE(WaitFor([&] {
+    ui.RunPending();
+    return StatusFigure(emulator, "connections") == 0;
+  }));
+  ui.RunPending();
   EXPECT_FALSE(page->Called("ShowSettings"));
+  EXPECT_FALSE(page->Called("DefaultsDecoded"));
+
+  ASSERT_EQ(emulator.Control("clear"), "ok rules cleared");
+  OrvaneTouchpad::StartStartupRequests(page);
+  ASSERT_TRUE(ui.RunUntil([&] { return page->Called("DefaultsDecoded") && page->Called("ShowSettings"); }));
   EXPECT_EQ(TouchpadSettings.Defaults.Palm_Level, 3);
 }
 

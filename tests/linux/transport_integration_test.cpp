@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -142,13 +143,52 @@ TEST_F(TransportTest, OpensFailWhenNothingListens) {
   EXPECT_EQ(again->failure, 0);
 }
 
-TEST_F(TransportTest, AHangingRequestBlocksNoOtherRequest) {
+// Requests share the one connection and are answered in order: one the
+// driver never answers holds the ones behind it until it is abandoned, and
+// takes them down with its connection; the next open connects again.
+TEST_F(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
+  backend = std::make_shared<SocketCustomDeviceBackend>(loop, DeviceTimeouts{.answer = std::chrono::milliseconds(300)});
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));
-  auto other = Request(CommandRequest(0x3D));
-  ASSERT_TRUE(Finish(other));
-  EXPECT_EQ(other->failure, 0);
-  EXPECT_FALSE(hung->done);
+  auto behind = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(Finish(behind));
+  EXPECT_TRUE(hung->done);
+  EXPECT_EQ(hung->failure, failure::FromErrno(ETIMEDOUT));
+  EXPECT_EQ(behind->failure, failure::FromErrno(ETIMEDOUT));
+
+  ASSERT_EQ(emulator.Control("clear"), "ok rules cleared");
+  auto next = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(Finish(next));
+  EXPECT_EQ(next->failure, 0);
+  EXPECT_EQ(StatusFigure(emulator, "accepted"), 2);
+}
+
+// Opens of one device share one connection, and it stays for the next open.
+TEST_F(TransportTest, OpensOfOneDeviceShareOneConnection) {
+  std::vector<std::shared_ptr<Outcome>> outcomes;
+  for (int i = 0; i < 20; ++i) outcomes.push_back(Request(CommandRequest(0x3D)));
+  ASSERT_TRUE(
+      ui.RunUntil([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done; }); }));
+  auto later = Request(CommandRequest(0x39));
+  ASSERT_TRUE(Finish(later));
+  EXPECT_EQ(later->failure, 0);
+  EXPECT_EQ(StatusFigure(emulator, "accepted"), 1);
+  EXPECT_EQ(StatusFigure(emulator, "requests"), 21);
+}
+
+// The driver closing an idle connection (its idle time-out, a restart) is
+// noticed: the next open connects again instead of failing.
+TEST_F(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
+  TempFolder quickFolder;
+  EmulatorProcess quick{quickFolder.path, {"--idle-timeout", "100"}};
+  quick.Start();
+  auto first = Request(CommandRequest(0x3D), quick.SocketPath());
+  ASSERT_TRUE(Finish(first));
+  ASSERT_TRUE(WaitFor([&] { return StatusFigure(quick, "connections") == 0; }));
+  auto second = Request(CommandRequest(0x3D), quick.SocketPath());
+  ASSERT_TRUE(Finish(second));
+  EXPECT_EQ(second->failure, 0);
+  EXPECT_EQ(StatusFigure(quick, "accepted"), 2);
 }
 
 TEST_F(TransportTest, ADelayedAnswerStillArrives) {

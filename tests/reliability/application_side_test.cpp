@@ -122,7 +122,8 @@ std::string StatusField(const std::string& status, const std::string& name) {
 
 // Fault 1: a driver that never answers writes. Each edit is a write; before
 // the fix each left a socket open and 124 KB allocated, and a full backlog
-// made the application reconnect every 5 ms.
+// made the application reconnect every 5 ms. The edits share the one
+// connection, which the first read left open.
 TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost) {
   constexpr int kEdits = 500;
   TempFolder folder;
@@ -133,8 +134,7 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   // One answered request first, so what is made once on first use is not counted.
   OrvaneTouchpad::RequestReadSettings(layer.page);
   ASSERT_TRUE(layer.ui.RunUntil([&] { return layer.page->shown == 1; }));
-  ASSERT_TRUE(
-      linux_test::WaitFor([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
+  ASSERT_EQ(StatusField(emulator.Control("status"), "connections"), "1");
   ASSERT_EQ(emulator.Control("hang set"), "ok rule added");
   const size_t descriptorsBefore = OpenDescriptors();
   const unsigned long acceptedBefore = std::stoul(StatusField(emulator.Control("status"), "accepted"));
@@ -151,15 +151,16 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   const size_t residentHung = ResidentKiB();
   const std::string hungStatus = emulator.Control("status");
 
-  // At most one turn's worth of connections, no reconnecting, little memory.
-  EXPECT_LE(descriptorsHung, descriptorsBefore + 8) << hungStatus;
+  // The one connection, no reconnecting, little memory.
+  EXPECT_LE(descriptorsHung, descriptorsBefore) << hungStatus;
   const unsigned long connects = std::stoul(StatusField(hungStatus, "accepted")) - acceptedBefore;
-  EXPECT_LE(connects, 8u) << hungStatus;
+  EXPECT_EQ(connects, 0u) << hungStatus;
   EXPECT_LT(residentHung, residentBefore + 8 * 1024);
   EXPECT_LT(cpuWhileHung, 200ms);
 
-  // The hung writes are abandoned after the answer time-out; the rest go
-  // through once the driver answers again, and the last edit is what it keeps.
+  // The turns' worth of hung writes fail with their connection after the
+  // answer time-out; the opens still waiting connect again and go through
+  // once the driver answers again, and the last edit is what it keeps.
   ASSERT_EQ(emulator.Control("clear"), "ok rules cleared");
   const bool allDone = layer.ui.RunUntil(
       [&] { return std::stoul(StatusField(emulator.Control("status"), "requests")) >= 1 + kEdits - 8u; }, 30s);

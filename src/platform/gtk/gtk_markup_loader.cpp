@@ -1,10 +1,13 @@
 #include "platform/gtk/gtk_markup_loader.h"
 
+#include <gtkmm/adjustment.h>
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/stringlist.h>
+#include <gtkmm/scale.h>
 #include <gtkmm/stylecontext.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/gtk/element_wrapping.h"
@@ -15,11 +18,11 @@
 #include "platform/gtk/widget_element.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
+#include "platform/ui/page_elements.h"
+#include "protocol/touchpad_values.h"
 
 namespace platform::gtk {
 namespace {
-constexpr const char* kConnections = "Connections";
-
 Glib::RefPtr<Gtk::Builder> BuildFrom(const std::filesystem::path& file, const std::string& domain) {
   // The markup names our own widget types; they must exist before it is read.
   SmartAreaCanvasWidget::RegisterType();
@@ -36,12 +39,19 @@ Glib::RefPtr<Gtk::Builder> BuildFrom(const std::filesystem::path& file, const st
   return builder;
 }
 
-std::vector<std::string> ConnectionItems(const Glib::RefPtr<Gtk::Builder>& builder) {
-  auto list = std::dynamic_pointer_cast<Gtk::StringList>(builder->get_object(kConnections));
-  if (!list) ThrowFailure(failure::kOutOfBounds, "the markup lists no connections");
-  std::vector<std::string> items;
-  for (guint i = 0; i < list->get_n_items(); ++i) items.push_back(list->get_string(i));
-  return items;
+// The page's sliders stand for the touchpad's levels, shown as level + 1.
+void CheckLevelSliders(const Glib::RefPtr<Gtk::Builder>& builder) {
+  for (const auto& element : ui::kMainPageElements) {
+    if (element.kind != ui::ElementKind::Slider) continue;
+    auto* scale = builder->get_widget<Gtk::Scale>(std::string(element.name));
+    if (!scale) continue;  // not a slider: refused with the others
+    auto adjustment = scale->get_adjustment();
+    if (adjustment->get_lower() != touchpad_protocol::kLowestLevel + 1 ||
+        adjustment->get_upper() != touchpad_protocol::kHighestLevel + 1) {
+      ThrowFailure(failure::kInvalidArgument,
+                   "the markup's " + std::string(element.name) + " does not run over the touchpad's levels");
+    }
+  }
 }
 
 // The top of the connected elements' widget tree: a connected element when
@@ -72,12 +82,19 @@ void GtkMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri& u
 
   auto builder = BuildFrom(directory_ / (*name + ".ui"), domain_);
   LoadStyle(directory_ / (*name + ".css"));
+  // The markup holds the page's elements under the table's names.
   std::vector<std::pair<int32_t, std::shared_ptr<ui::UIElement>>> elements;
-  for (auto& [id, elementName] : ParseConnections(ConnectionItems(builder))) {
-    elements.emplace_back(id, WrapMarkupObject(builder, elementName));
+  for (const auto& element : ui::kMainPageElements) {
+    elements.emplace_back(element.connectionId, WrapMarkupObject(builder, std::string(element.name)));
   }
+  CheckLevelSliders(builder);
   if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(PageRoot(elements));
-  for (auto& [id, element] : elements) connector->Connect(id, element);
+  ui::ConnectMainPage(*connector, [&elements](const ui::PageElement& wanted) -> ObjectPtr {
+    for (const auto& [id, element] : elements) {
+      if (id == wanted.connectionId) return element;
+    }
+    return nullptr;
+  });
 }
 
 void GtkMarkupLoader::LoadStyle(const std::filesystem::path& css) {

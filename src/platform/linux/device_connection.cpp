@@ -31,17 +31,29 @@ DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::ch
 DeviceConnection::~DeviceConnection() { watch_.disconnect(); }
 
 void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
-                               AsyncCompleter<uint32_t> completer) {
+                               AsyncCompleter<uint32_t> completer, std::shared_ptr<void> hold) {
   if (!fd_) {
     completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
     return;
   }
   const RequestHeader header{controlCode, input->Length(), output->Capacity()};
-  queue_.push_back({EncodeRequestHeader(header), std::move(input), std::move(output), std::move(completer)});
-  if (queue_.size() == 1) {
-    StartDeadline();
-    Pump();
-  }
+  queue_.push_back(
+      {EncodeRequestHeader(header), std::move(input), std::move(output), std::move(completer), std::move(hold)});
+  if (queue_.size() == 1) StartDeadline();
+  Pump();
+}
+
+bool DeviceConnection::Usable() const {
+  if (!fd_) return false;
+  if (!queue_.empty()) return true;
+  // Idle, nothing may be readable: a driver's close reads as 0 bytes here.
+  uint8_t byte = 0;
+  const ssize_t n = recv(fd_.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n < 0 && WouldBlock(errno);
+}
+
+bool DeviceConnection::StalledFor(std::chrono::milliseconds time) const {
+  return fd_ && !queue_.empty() && std::chrono::steady_clock::now() - frontSince_ >= time;
 }
 
 void DeviceConnection::Release() {
@@ -49,113 +61,110 @@ void DeviceConnection::Release() {
   if (queue_.empty()) Close();
 }
 
-// Moves the front request on as far as the socket allows, then waits for the
-// socket when it would block.
+// Sends what is queued and takes what is answered as far as the socket
+// allows, then waits for the socket. Requests go out ahead of their answers,
+// so a burst costs the driver one wake-up, not one per request.
 void DeviceConnection::Pump() {
-  while (!queue_.empty() && fd_) {
-    bool done = false;
-    switch (phase_) {
-      case Phase::Sending:
-        done = Send();
-        break;
-      case Phase::ReceivingHeader:
-        done = ReceiveHeader();
-        break;
-      case Phase::ReceivingData:
-        done = ReceiveData();
-        break;
-    }
-    if (!done) return;
-  }
   if (!fd_) return;
-  WaitFor({});
-  if (released_) Close();
+  if (queue_.empty()) {
+    if (released_) return Close();
+    // Anything readable while nothing is asked is the driver closing, or a
+    // stream that cannot be trusted any more.
+    if (!Usable()) return Close();
+    return WaitFor(Glib::IOCondition::IO_IN);
+  }
+  for (;;) {
+    const Step sending = sent_ < queue_.size() ? Send() : Step::Blocked;
+    if (sending == Step::Broken) return;
+    // An answer is taken only once its request is out whole: the answer
+    // overwrites a buffer that the request may share.
+    const Step receiving = sent_ > 0 ? Receive() : Step::Blocked;
+    if (receiving == Step::Broken || !fd_) return;
+    if (queue_.empty()) return Pump();
+    if (sending == Step::Blocked && receiving == Step::Blocked) break;
+  }
+  Glib::IOCondition condition{};
+  if (sent_ < queue_.size()) condition |= Glib::IOCondition::IO_OUT;
+  if (sent_ > 0) condition |= Glib::IOCondition::IO_IN;
+  WaitFor(condition);
 }
 
-bool DeviceConnection::Send() {
-  Pending& front = queue_.front();
-  const size_t inputSize = front.input->Length();
+DeviceConnection::Step DeviceConnection::Send() {
+  Pending& next = queue_[sent_];
+  const size_t inputSize = next.input->Length();
   const size_t total = kRequestHeaderSize + inputSize;
   iovec parts[2];
   int count = 0;
-  if (progress_ < kRequestHeaderSize) {
-    parts[count++] = {front.header.data() + progress_, kRequestHeaderSize - progress_};
-    parts[count++] = {front.input->Bytes().data(), inputSize};
+  if (sendProgress_ < kRequestHeaderSize) {
+    parts[count++] = {next.header.data() + sendProgress_, kRequestHeaderSize - sendProgress_};
+    parts[count++] = {next.input->Bytes().data(), inputSize};
   } else {
-    const size_t sent = progress_ - kRequestHeaderSize;
-    parts[count++] = {front.input->Bytes().data() + sent, inputSize - sent};
+    const size_t sent = sendProgress_ - kRequestHeaderSize;
+    parts[count++] = {next.input->Bytes().data() + sent, inputSize - sent};
   }
   msghdr message{};
   message.msg_iov = parts;
   message.msg_iovlen = static_cast<size_t>(count);
   const ssize_t n = sendmsg(fd_.Get(), &message, MSG_NOSIGNAL);
   if (n < 0) {
-    if (errno == EINTR) return true;
-    if (WouldBlock(errno)) {
-      WaitFor(Glib::IOCondition::IO_OUT);
-      return false;
-    }
+    if (errno == EINTR) return Step::Moved;
+    if (WouldBlock(errno)) return Step::Blocked;
     Break(kConnectionClosed);
-    return false;
+    return Step::Broken;
   }
-  progress_ += static_cast<size_t>(n);
-  if (progress_ == total) {
-    phase_ = Phase::ReceivingHeader;
-    progress_ = 0;
+  sendProgress_ += static_cast<size_t>(n);
+  if (sendProgress_ == total) {
+    ++sent_;
+    sendProgress_ = 0;
   }
-  return true;
+  return Step::Moved;
 }
 
-bool DeviceConnection::ReceiveHeader() {
-  const ssize_t n = recv(fd_.Get(), answerHeader_.data() + progress_, kAnswerHeaderSize - progress_, 0);
-  if (n < 0 && errno == EINTR) return true;
-  if (n < 0 && WouldBlock(errno)) {
-    WaitFor(Glib::IOCondition::IO_IN);
-    return false;
-  }
+DeviceConnection::Step DeviceConnection::Receive() { return receivingData_ ? ReceiveData() : ReceiveHeader(); }
+
+DeviceConnection::Step DeviceConnection::ReceiveHeader() {
+  const ssize_t n = recv(fd_.Get(), answerHeader_.data() + receiveProgress_, kAnswerHeaderSize - receiveProgress_, 0);
+  if (n < 0 && errno == EINTR) return Step::Moved;
+  if (n < 0 && WouldBlock(errno)) return Step::Blocked;
   if (n <= 0) {
     Break(kConnectionClosed);
-    return false;
+    return Step::Broken;
   }
-  progress_ += static_cast<size_t>(n);
-  if (progress_ < kAnswerHeaderSize) return true;
+  receiveProgress_ += static_cast<size_t>(n);
+  if (receiveProgress_ < kAnswerHeaderSize) return Step::Moved;
 
   const auto parse = ParseAnswerHeader(answerHeader_, queue_.front().output->Capacity());
   if (parse.error != FrameError::None) {
     Break(kMalformedAnswer);  // the stream cannot be trusted past a bad frame
-    return false;
+    return Step::Broken;
   }
   answer_ = parse.header;
-  phase_ = Phase::ReceivingData;
-  progress_ = 0;
+  receivingData_ = true;
+  receiveProgress_ = 0;
   if (answer_.bytesReturned == 0) FinishFront();
-  return true;
+  return Step::Moved;
 }
 
-// The answer goes straight into the output buffer: its request has been sent
-// whole by now, so overwriting a shared input/output buffer is safe.
-bool DeviceConnection::ReceiveData() {
-  uint8_t* into = queue_.front().output->Bytes().data() + progress_;
-  const ssize_t n = recv(fd_.Get(), into, answer_.bytesReturned - progress_, 0);
-  if (n < 0 && errno == EINTR) return true;
-  if (n < 0 && WouldBlock(errno)) {
-    WaitFor(Glib::IOCondition::IO_IN);
-    return false;
-  }
+DeviceConnection::Step DeviceConnection::ReceiveData() {
+  uint8_t* into = queue_.front().output->Bytes().data() + receiveProgress_;
+  const ssize_t n = recv(fd_.Get(), into, answer_.bytesReturned - receiveProgress_, 0);
+  if (n < 0 && errno == EINTR) return Step::Moved;
+  if (n < 0 && WouldBlock(errno)) return Step::Blocked;
   if (n <= 0) {
     Break(kConnectionClosed);
-    return false;
+    return Step::Broken;
   }
-  progress_ += static_cast<size_t>(n);
-  if (progress_ == answer_.bytesReturned) FinishFront();
-  return true;
+  receiveProgress_ += static_cast<size_t>(n);
+  if (receiveProgress_ == answer_.bytesReturned) FinishFront();
+  return Step::Moved;
 }
 
 void DeviceConnection::FinishFront() {
   Pending front = std::move(queue_.front());
   queue_.pop_front();
-  phase_ = Phase::Sending;
-  progress_ = 0;
+  --sent_;
+  receivingData_ = false;
+  receiveProgress_ = 0;
   deadline_.disconnect();
   if (!queue_.empty()) StartDeadline();
   if (answer_.status != 0) {
@@ -169,6 +178,8 @@ void DeviceConnection::FinishFront() {
 void DeviceConnection::Break(int32_t failureCode) {
   auto pending = std::move(queue_);
   queue_.clear();
+  sent_ = sendProgress_ = receiveProgress_ = 0;
+  receivingData_ = false;
   Close();
   for (auto& request : pending) request.completer.Fail(FailureException(failureCode, "device connection failed"));
 }
@@ -191,6 +202,7 @@ void DeviceConnection::WaitFor(Glib::IOCondition condition) {
 // Each request gets the whole time from the moment it is at the front.
 void DeviceConnection::StartDeadline() {
   deadline_.disconnect();
+  frontSince_ = std::chrono::steady_clock::now();
   deadline_ = loop_.Context()->signal_timeout().connect(
       [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->Break(kNoAnswer);

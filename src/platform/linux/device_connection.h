@@ -27,12 +27,14 @@ using touchpad_protocol::kRequestHeaderSize;
 using touchpad_protocol::ParseAnswerHeader;
 using touchpad_protocol::RequestHeader;
 
-// One open device socket. Lives on the worker loop's thread only: requests
-// go out one frame at a time, in the order they were queued, and each answer
-// completes the oldest request. A request the driver does not answer within
-// `answerTimeout` fails with ETIMEDOUT and closes the connection, failing
-// the ones queued behind it too: a driver that never answers must not hold
-// descriptors and buffers for ever.
+// The one socket to a device. Lives on the worker loop's thread only:
+// requests go out whole, in the order they were queued, without waiting for
+// the answers before them, and each answer completes the oldest request. A
+// request the driver does not answer within `answerTimeout` of reaching the
+// front fails with ETIMEDOUT and closes the connection, failing the ones
+// queued behind it too: a driver that never answers must not hold
+// descriptors and buffers for ever. An idle connection that the driver
+// closes is closed too, so that the next open connects again.
 class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
  public:
   // `closed` runs once, on the loop, after the socket is closed.
@@ -42,9 +44,15 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
 
+  // `hold` is kept until the request has finished.
   void Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
-               AsyncCompleter<uint32_t> completer);
-  // The device object is gone: close once nothing is pending.
+               AsyncCompleter<uint32_t> completer, std::shared_ptr<void> hold = nullptr);
+  // Whether a request sent now can still be answered: open, and not closed
+  // by the driver while idle.
+  bool Usable() const;
+  // Whether the request at the front has waited for its answer this long.
+  bool StalledFor(std::chrono::milliseconds time) const;
+  // Nobody will queue more: close once nothing is pending.
   void Release();
 
  private:
@@ -53,13 +61,15 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
     std::shared_ptr<Buffer> input;
     std::shared_ptr<Buffer> output;
     AsyncCompleter<uint32_t> completer;
+    std::shared_ptr<void> hold;
   };
-  enum class Phase { Sending, ReceivingHeader, ReceivingData };
+  enum class Step { Moved, Blocked, Broken };
 
   void Pump();
-  bool Send();
-  bool ReceiveHeader();
-  bool ReceiveData();
+  Step Send();
+  Step Receive();
+  Step ReceiveHeader();
+  Step ReceiveData();
   void FinishFront();
   void Break(int32_t failureCode);
   void WaitFor(Glib::IOCondition condition);
@@ -71,9 +81,12 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   std::chrono::milliseconds answerTimeout_;
   std::function<void()> closed_;
   sigc::connection deadline_;
+  std::chrono::steady_clock::time_point frontSince_;
   std::deque<Pending> queue_;
-  Phase phase_ = Phase::Sending;
-  size_t progress_ = 0;  // bytes of the current phase done
+  size_t sent_ = 0;          // requests at the queue's front sent whole
+  size_t sendProgress_ = 0;  // bytes of the next one sent
+  bool receivingData_ = false;
+  size_t receiveProgress_ = 0;  // bytes of the answer's header or data taken
   std::array<uint8_t, kAnswerHeaderSize> answerHeader_{};
   AnswerHeader answer_;
   sigc::connection watch_;

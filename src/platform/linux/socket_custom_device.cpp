@@ -19,61 +19,16 @@
 
 namespace platform::linux_backend {
 
-// Beyond this many live connections to one device, opens wait their turn in
-// order. A quick burst of requests (a slider swept end to end) then neither
-// meets the driver's own limit of connections per user nor races itself:
-// requests reach the driver in the order they were made, and nothing is
-// dropped. A turn ends when its connection closes, so a driver that never
-// answers holds at most this many sockets of ours.
-class OpenTurns {
- public:
-  static constexpr size_t kLiveConnectionsPerDevice = 8;
-
-  // All three run on the worker loop.
-  void Take(const std::string& path, std::function<void()> open) {
-    auto& device = devices_[path];
-    if (device.live < kLiveConnectionsPerDevice) {
-      ++device.live;
-      open();
-    } else {
-      device.waiting.push_back(std::move(open));
-    }
-  }
-
-  void Give(const std::string& path) {
-    auto found = devices_.find(path);
-    if (found == devices_.end()) return;
-    auto& device = found->second;
-    if (device.waiting.empty()) {
-      if (--device.live == 0) devices_.erase(found);
-      return;
-    }
-    auto next = std::move(device.waiting.front());
-    device.waiting.pop_front();
-    next();
-  }
-
- private:
-  struct Device {
-    size_t live = 0;
-    std::deque<std::function<void()>> waiting;
-  };
-  std::map<std::string, Device> devices_;
-};
-
 namespace {
 
 // A device object the application holds between open and send. Its
-// connection lives on the worker loop and outlives it while a request is
-// pending.
+// connection lives on the worker loop; the open's turn is held by the object
+// and by each of its requests until the last of them is gone.
 class SocketCustomDevice : public CustomDevice {
  public:
-  SocketCustomDevice(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<DeviceConnection> connection)
-      : loop_(std::move(loop)), connection_(std::move(connection)) {}
-
-  ~SocketCustomDevice() override {
-    loop_->Post([connection = std::move(connection_)] { connection->Release(); });
-  }
+  SocketCustomDevice(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<DeviceConnection> connection,
+                     std::shared_ptr<void> turn)
+      : loop_(std::move(loop)), connection_(std::move(connection)), turn_(std::move(turn)) {}
 
   AsyncOperation<uint32_t> SendIOControlAsync(const IOControlCode& code, std::shared_ptr<Buffer> input,
                                               std::shared_ptr<Buffer> output) override {
@@ -83,8 +38,8 @@ class SocketCustomDevice : public CustomDevice {
     }
     auto [operation, completer] = MakeAsyncOperation<uint32_t>();
     loop_->Post([connection = connection_, controlCode = code.ControlCode(), input = std::move(input),
-                 output = std::move(output), completer = std::move(completer)]() mutable {
-      connection->Enqueue(controlCode, std::move(input), std::move(output), std::move(completer));
+                 output = std::move(output), completer = std::move(completer), turn = turn_]() mutable {
+      connection->Enqueue(controlCode, std::move(input), std::move(output), std::move(completer), std::move(turn));
     });
     return operation;
   }
@@ -92,6 +47,7 @@ class SocketCustomDevice : public CustomDevice {
  private:
   std::shared_ptr<WorkerLoop> loop_;
   std::shared_ptr<DeviceConnection> connection_;
+  std::shared_ptr<void> turn_;
 };
 
 // A refused open keeps its errno: the platform's access-denied code has the
@@ -140,72 +96,210 @@ class Connector : public std::enable_shared_from_this<Connector> {
  public:
   static constexpr std::chrono::milliseconds kFirstRetry{5};
   static constexpr std::chrono::milliseconds kLongestRetry{250};
+  // `done` gets the checked socket, or nothing and the errno of the failure.
+  using Done = std::function<void(posix::UniqueFd fd, int err)>;
 
-  Connector(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<OpenTurns> turns, DeviceTimeouts timeouts,
-            std::string path, AsyncCompleter<std::shared_ptr<CustomDevice>> completer)
-      : loop_(std::move(loop)),
-        turns_(std::move(turns)),
-        timeouts_(timeouts),
-        path_(std::move(path)),
-        completer_(std::move(completer)) {}
-
-  const std::string& Path() const { return path_; }
+  Connector(std::shared_ptr<WorkerLoop> loop, std::chrono::milliseconds timeout, std::string path, Done done)
+      : loop_(std::move(loop)), timeout_(timeout), path_(std::move(path)), done_(std::move(done)) {}
 
   void Attempt() {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path_.size() >= sizeof address.sun_path) return Fail(ENAMETOOLONG);
+    if (path_.size() >= sizeof address.sun_path) return done_({}, ENAMETOOLONG);
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
-    if (!FolderIsOurs(path_)) return Fail(EACCES);
+    if (!FolderIsOurs(path_)) return done_({}, EACCES);
 
     posix::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd) return Fail(errno);
+    if (!fd) return done_({}, errno);
     if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-      return Connected(std::move(fd));
+      if (!ServedByUs(fd.Get())) return done_({}, EACCES);
+      return done_(std::move(fd), 0);
     }
     const int err = errno;
     fd.Reset();
-    if (err != EAGAIN) return Fail(err);
+    if (err != EAGAIN) return done_({}, err);
     const auto now = std::chrono::steady_clock::now();
     if (!firstTry_) firstTry_ = now;
-    if (now - *firstTry_ >= timeouts_.connect) return Fail(ETIMEDOUT);
+    if (now - *firstTry_ >= timeout_) return done_({}, ETIMEDOUT);
     loop_->Context()->signal_timeout().connect_once([self = shared_from_this()] { self->Attempt(); },
                                                     static_cast<unsigned>(retry_.count()));
     retry_ = std::min(retry_ * 2, kLongestRetry);
   }
 
  private:
-  void Connected(posix::UniqueFd fd) {
-    if (!ServedByUs(fd.Get())) return Fail(EACCES);
-    auto connection = std::make_shared<DeviceConnection>(*loop_, std::move(fd), timeouts_.answer,
-                                                         [turns = turns_, path = path_] { turns->Give(path); });
-    completer_.Complete(std::make_shared<SocketCustomDevice>(loop_, std::move(connection)));
-  }
-
-  void Fail(int err) {
-    turns_->Give(path_);
-    completer_.Fail(FailureException(OpenFailure(err), "cannot open " + path_));
-  }
-
   std::shared_ptr<WorkerLoop> loop_;
-  std::shared_ptr<OpenTurns> turns_;
-  DeviceTimeouts timeouts_;
+  std::chrono::milliseconds timeout_;
   std::string path_;
-  AsyncCompleter<std::shared_ptr<CustomDevice>> completer_;
+  Done done_;
   std::optional<std::chrono::steady_clock::time_point> firstTry_;
   std::chrono::milliseconds retry_ = kFirstRetry;
 };
 
+// An open's turn: given back, on the loop, when its last holder lets go.
+class Turn {
+ public:
+  Turn(std::weak_ptr<WorkerLoop> loop, std::function<void()> giveBack)
+      : loop_(std::move(loop)), giveBack_(std::move(giveBack)) {}
+  ~Turn() {
+    const auto loop = loop_.lock();
+    if (!loop) return;
+    if (loop->OnLoopThread()) {
+      giveBack_();
+    } else {
+      loop->Post(std::move(giveBack_));
+    }
+  }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+ private:
+  std::weak_ptr<WorkerLoop> loop_;
+  std::function<void()> giveBack_;
+};
+
+// One device's connection as the backend keeps it, on the worker loop.
+// Beyond a few live opens, further opens wait their turn in order: a quick
+// burst of requests (a slider swept end to end) then reaches the driver
+// whole and in order, its buffers are made only as turns come, and a driver
+// that stops answering costs at most that many requests, which fail with
+// the connection; the opens still waiting then connect again.
+class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
+ public:
+  static constexpr size_t kLiveOpens = 8;
+
+  TouchpadLink(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts, std::string path)
+      : loop_(std::move(loop)), timeouts_(timeouts), path_(std::move(path)) {}
+
+  void Open(AsyncCompleter<std::shared_ptr<CustomDevice>> completer) {
+    // Checked on every open, not only on a connect: a folder that became
+    // another's may hold a socket of theirs by the next connect.
+    if (!FolderIsOurs(path_)) {
+      completer.Fail(FailureException(OpenFailure(EACCES), "cannot open " + path_));
+      return;
+    }
+    waiting_.push_back(std::move(completer));
+    Grant();
+  }
+
+  // The backend is gone: the connection closes once nothing is pending.
+  void Release() {
+    idle_.disconnect();
+    if (connection_) connection_->Release();
+    connection_.reset();
+  }
+
+ private:
+  void Grant() {
+    // A stalled connection keeps its requests until they end, but new
+    // opens connect anew.
+    if (connection_ && (!connection_->Usable() || connection_->StalledFor(timeouts_.stall))) Forget();
+    while (!waiting_.empty() && live_ < kLiveOpens) {
+      if (!connection_) return Connect();
+      idle_.disconnect();
+      ++live_;
+      auto turn = std::make_shared<Turn>(loop_, [weak = weak_from_this(), generation = generation_] {
+        if (auto self = weak.lock()) self->Give(generation);
+      });
+      auto completer = std::move(waiting_.front());
+      waiting_.pop_front();
+      completer.Complete(std::make_shared<SocketCustomDevice>(loop_, connection_, std::move(turn)));
+    }
+  }
+
+  void Connect() {
+    if (connecting_) return;
+    connecting_ = true;
+    auto connector = std::make_shared<Connector>(loop_, timeouts_.connect, path_,
+                                                 [weak = weak_from_this()](posix::UniqueFd fd, int err) {
+                                                   if (auto self = weak.lock()) self->Connected(std::move(fd), err);
+                                                 });
+    connector->Attempt();
+  }
+
+  void Connected(posix::UniqueFd fd, int err) {
+    connecting_ = false;
+    if (!fd) {
+      auto refused = std::move(waiting_);
+      waiting_.clear();
+      for (auto& completer : refused) completer.Fail(FailureException(OpenFailure(err), "cannot open " + path_));
+      return;
+    }
+    auto closed = [weak = weak_from_this(), generation = generation_ + 1] {
+      auto self = weak.lock();
+      if (!self) return;
+      if (generation == self->generation_) self->Forget();
+      self->Grant();
+    };
+    connection_ = std::make_shared<DeviceConnection>(*loop_, std::move(fd), timeouts_.answer, std::move(closed));
+    ++generation_;
+    live_ = 0;
+    Grant();
+    if (live_ == 0) StartIdle();
+  }
+
+  // A broken or idle-closed connection: later opens connect again.
+  void Forget() {
+    idle_.disconnect();
+    if (connection_) connection_->Release();
+    connection_.reset();
+    ++generation_;
+    live_ = 0;
+  }
+
+  void Give(uint64_t generation) {
+    if (generation != generation_ || live_ == 0) return;
+    --live_;
+    Grant();
+    if (live_ == 0 && connection_) StartIdle();
+  }
+
+  void StartIdle() {
+    idle_.disconnect();
+    idle_ = loop_->Context()->signal_timeout().connect(
+        [weak = weak_from_this()] {
+          if (auto self = weak.lock()) self->Forget();
+          return false;
+        },
+        static_cast<unsigned>(timeouts_.idle.count()));
+  }
+
+  std::shared_ptr<WorkerLoop> loop_;
+  DeviceTimeouts timeouts_;
+  std::string path_;
+  std::deque<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting_;
+  std::shared_ptr<DeviceConnection> connection_;
+  bool connecting_ = false;
+  size_t live_ = 0;          // turns taken on this connection
+  uint64_t generation_ = 0;  // which connection a turn was taken on
+  sigc::connection idle_;
+};
+
 }  // namespace
 
+// Every device's link, by path; on the worker loop only.
+class TouchpadLinks {
+ public:
+  std::map<std::string, std::shared_ptr<TouchpadLink>> byPath;
+};
+
 SocketCustomDeviceBackend::SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts)
-    : loop_(std::move(loop)), turns_(std::make_shared<OpenTurns>()), timeouts_(timeouts) {}
+    : loop_(std::move(loop)), timeouts_(timeouts), links_(std::make_shared<TouchpadLinks>()) {}
+
+SocketCustomDeviceBackend::~SocketCustomDeviceBackend() {
+  loop_->Post([links = std::move(links_)] {
+    for (auto& [path, link] : links->byPath) link->Release();
+  });
+}
 
 AsyncOperation<std::shared_ptr<CustomDevice>> SocketCustomDeviceBackend::Open(const std::string& deviceId,
                                                                               DeviceAccessMode, DeviceSharingMode) {
   auto [operation, completer] = MakeAsyncOperation<std::shared_ptr<CustomDevice>>();
-  auto connector = std::make_shared<Connector>(loop_, turns_, timeouts_, deviceId, std::move(completer));
-  loop_->Post([turns = turns_, connector] { turns->Take(connector->Path(), [connector] { connector->Attempt(); }); });
+  loop_->Post(
+      [loop = loop_, timeouts = timeouts_, links = links_, deviceId, completer = std::move(completer)]() mutable {
+        auto& link = links->byPath[deviceId];
+        if (!link) link = std::make_shared<TouchpadLink>(loop, timeouts, deviceId);
+        link->Open(std::move(completer));
+      });
   return operation;
 }
 

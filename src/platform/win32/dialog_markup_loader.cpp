@@ -1,6 +1,7 @@
 #include "platform/win32/dialog_markup_loader.h"
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/failure.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
+#include "platform/ui/page_elements.h"
 #include "platform/win32/app_window.h"
 #include "platform/win32/control_elements.h"
 #include "platform/win32/page_resources.h"
@@ -19,21 +21,54 @@
 
 namespace platform::win32 {
 namespace {
-constexpr std::string_view kMainPageUri = "ms-appx:///MainPage.xaml";
-constexpr int kElementCount = 16;
-constexpr int kRectangleId = 16;
-constexpr int kStatusBannerId = 20;
+constexpr int kRectangleId = ui::MainPageElementId("SmartAreaRect");
+constexpr int kStatusBannerId = ui::MainPageElementId("StatusBanner");
 // The pad's picture: its declared size is the SmartArea's coordinate space.
 constexpr SIZE kCanvasSize{300, 180};
 
 enum class Kind { Root, Surface, Text, Slider, Toggle, LinkButton, PushButton, Canvas, Rectangle };
 
 // What each connection id is; the page connects them in this order.
-constexpr Kind kKinds[kElementCount] = {
+constexpr Kind kKinds[] = {
     Kind::Root,   Kind::Surface, Kind::Text,       Kind::Slider,    Kind::Text,       Kind::Text,
     Kind::Slider, Kind::Text,    Kind::Toggle,     Kind::Text,      Kind::LinkButton, Kind::LinkButton,
     Kind::Canvas, Kind::Text,    Kind::PushButton, Kind::Rectangle,
 };
+constexpr int kElementCount = static_cast<int>(std::size(kKinds));
+
+constexpr ui::ElementKind TableKind(Kind kind) {
+  switch (kind) {
+    case Kind::Root:
+    case Kind::Surface:
+      return ui::ElementKind::Panel;
+    case Kind::Text:
+      return ui::ElementKind::TextBlock;
+    case Kind::Slider:
+      return ui::ElementKind::Slider;
+    case Kind::Toggle:
+      return ui::ElementKind::ToggleSwitch;
+    case Kind::LinkButton:
+    case Kind::PushButton:
+      return ui::ElementKind::Button;
+    case Kind::Canvas:
+      return ui::ElementKind::Canvas;
+    case Kind::Rectangle:
+      return ui::ElementKind::Rectangle;
+  }
+  return ui::ElementKind::Panel;
+}
+
+// The template's controls are the page's element table, in its order, then
+// the status banner.
+constexpr bool AgreesWithTheElementTable() {
+  if (ui::kMainPageElements.size() != static_cast<size_t>(kElementCount) + 1) return false;
+  for (int id = 1; id <= kElementCount; ++id) {
+    const auto& element = ui::kMainPageElements[static_cast<size_t>(id - 1)];
+    if (element.connectionId != id || element.kind != TableKind(kKinds[id - 1])) return false;
+  }
+  return ui::kMainPageElements.back().connectionId == kStatusBannerId;
+}
+static_assert(AgreesWithTheElementTable(), "the dialog's controls disagree with the page's element table");
 
 // The page window: forwards its controls' notifications to their elements
 // and keeps the page's font at the window's DPI.
@@ -64,7 +99,7 @@ class PageHost {
     header.lfWeight = FW_SEMIBOLD;
     HFONT font = CreateFontIndirectW(&metrics.lfMessageFont), headerFont = CreateFontIndirectW(&header);
     for (HWND child = GetWindow(layout->Root(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      const bool isHeader = GetDlgCtrlID(child) == ORVANE_CONTROL_BASE + 3;
+      const bool isHeader = GetDlgCtrlID(child) == ORVANE_CONTROL_BASE + ui::MainPageElementId("HeaderText");
       SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(isHeader ? headerFont : font), TRUE);
     }
     if (font_) DeleteObject(font_);
@@ -203,7 +238,7 @@ std::vector<Made> WrapControls(HWND dialog, const std::shared_ptr<PageHost>& hos
 }  // namespace
 
 void DialogMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri& uri) {
-  if (uri.AbsoluteUri() != kMainPageUri) ThrowFailure(failure::kOutOfBounds, "no markup at " + uri.AbsoluteUri());
+  if (uri.AbsoluteUri() != ui::kMainPageUri) ThrowFailure(failure::kOutOfBounds, "no markup at " + uri.AbsoluteUri());
   auto connector = std::dynamic_pointer_cast<ui::IComponentConnector>(component);
   if (!connector) ThrowFailure(failure::kInvalidCast, "the component takes no connections");
   auto window = std::dynamic_pointer_cast<AppWindow>(ui::Window::Current());
@@ -224,16 +259,18 @@ void DialogMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri
     return banner ? banner->HeightFor(width) : 0;
   });
   host->ApplyFonts();
-  SetWindowPos(GetDlgItem(dialog, ORVANE_CONTROL_BASE + 2), HWND_BOTTOM, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(GetDlgItem(dialog, ORVANE_CONTROL_BASE + ui::MainPageElementId("PointerSurface")), HWND_BOTTOM, 0, 0, 0,
+               0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   host->layout->SetOverflow([weak = std::weak_ptr<AppWindow>(window)](int missing) {
     if (auto window = weak.lock()) window->GrowBy(missing);
   });
   window->SetPageRoot(dialog, [layout = host->layout] { layout->Arrange(); });
 
   if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(made.front().element);
-  for (int id = 1; id <= kElementCount; ++id) connector->Connect(id, made[id - 1].element);
-  connector->Connect(kStatusBannerId, banner);
+  ui::ConnectMainPage(*connector, [&made, &banner](const ui::PageElement& element) -> ObjectPtr {
+    if (element.connectionId == kStatusBannerId) return banner;
+    return made[static_cast<size_t>(element.connectionId - 1)].element;
+  });
 }
 
 }  // namespace platform::win32

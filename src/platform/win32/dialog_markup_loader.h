@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/markup_loader.h"
+#include "protocol/touchpad_values.h"
 
 namespace platform::win32 {
 
@@ -19,6 +20,7 @@ class DialogMarkupLoader : public ui::MarkupLoader {
 struct SliderRange {
   int minimum, maximum, tickFrequency;
 };
-inline constexpr SliderRange kLevelSliderRange{1, 5, 1};
+inline constexpr SliderRange kLevelSliderRange{touchpad_protocol::kLowestLevel + 1,
+                                               touchpad_protocol::kHighestLevel + 1, 1};
 
 }  // namespace platform::win32

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/area_description.h"
+#include "platform/ui/page_elements.h"
 #include "platform/ui/window.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
@@ -151,7 +152,7 @@ std::optional<ui::VirtualKey> VirtualKeyOf(WPARAM key) {
 
 bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-constexpr unsigned kCanvasConnectionId = 13;
+constexpr unsigned kCanvasConnectionId = ui::MainPageElementId("SmartAreaCanvas");
 
 // The user's decimal separator, as the system's number settings give it.
 std::string DecimalSeparator() {

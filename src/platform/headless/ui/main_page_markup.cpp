@@ -8,12 +8,14 @@
 #include "platform/headless/ui/elements.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
+#include "platform/ui/page_elements.h"
+#include "protocol/touchpad_values.h"
 
 namespace platform::headless {
 namespace {
-// As the desktop markup: the touchpad's levels 0 to 4, shown as level + 1.
-constexpr double kSliderMinimum = 1;
-constexpr double kSliderMaximum = 5;
+// As the desktop markup: the touchpad's levels, shown as level + 1.
+constexpr double kSliderMinimum = touchpad_protocol::kLowestLevel + 1;
+constexpr double kSliderMaximum = touchpad_protocol::kHighestLevel + 1;
 
 template <class T, class... Extra>
 std::shared_ptr<T> Make(const char* name, const std::shared_ptr<Journal>& journal, ElementBounds bounds,
@@ -54,7 +56,7 @@ std::string NameOf(const ObjectPtr& element) { return dynamic_cast<const Placed&
 }  // namespace
 
 void MainPageMarkup::LoadComponent(const ObjectPtr& component, const ui::Uri& uri) {
-  if (uri.AbsoluteUri() != kUri) ThrowFailure(failure::kOutOfBounds, "no markup at " + uri.AbsoluteUri());
+  if (uri.AbsoluteUri() != ui::kMainPageUri) ThrowFailure(failure::kOutOfBounds, "no markup at " + uri.AbsoluteUri());
   auto connector = std::dynamic_pointer_cast<ui::IComponentConnector>(component);
   if (!connector) ThrowFailure(failure::kInvalidCast, "the component takes no connections");
   ++loads_;
@@ -66,11 +68,12 @@ void MainPageMarkup::LoadComponent(const ObjectPtr& component, const ui::Uri& ur
   if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) {
     page->SetContent(std::dynamic_pointer_cast<ui::UIElement>(elements.front()));
   }
-  for (size_t i = 0; i < elements.size(); ++i) connector->Connect(static_cast<int32_t>(i + 1), elements[i]);
-  // The status banner: a strip above everything, connected after the sixteen.
-  auto banner = Make<HeadlessStatusBanner>("StatusBanner", journal_, {{0, 0}, 600, 40});
-  elements_["StatusBanner"] = banner;
-  connector->Connect(kStatusBannerId, banner);
+  // The status banner: a strip above everything.
+  elements_["StatusBanner"] = Make<HeadlessStatusBanner>("StatusBanner", journal_, {{0, 0}, 600, 40});
+  ui::ConnectMainPage(*connector, [this](const ui::PageElement& element) -> ObjectPtr {
+    auto found = elements_.find(std::string(element.name));
+    return found == elements_.end() ? nullptr : found->second;
+  });
 }
 
 }  // namespace platform::headless

@@ -10,15 +10,12 @@
 
 namespace platform::headless {
 
-// The settings page's markup without a screen: sixteen elements announced to
-// Connect by connection id 1 to 16, then the status banner by its own id. The
-// canvas is 400 x 200 and the sliders run from 1 to 5 and start at 1. Other
-// URIs fail with kOutOfBounds.
+// The settings page's markup without a screen: the page's elements
+// (platform/ui/page_elements.h) announced to Connect. The canvas is 400 x 200
+// and the sliders run from the lowest level + 1 to the highest + 1 and start
+// at the lowest. Other URIs fail with kOutOfBounds.
 class MainPageMarkup : public ui::MarkupLoader {
  public:
-  static constexpr const char* kUri = "ms-appx:///MainPage.xaml";
-  static constexpr int32_t kStatusBannerId = 20;
-
   explicit MainPageMarkup(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
 
   void LoadComponent(const ObjectPtr& component, const ui::Uri& uri) override;

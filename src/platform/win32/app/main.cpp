@@ -23,6 +23,7 @@
 #include "platform/win32/shell_launcher.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_application_backend.h"
+#include "protocol/touchpad_values.h"
 
 namespace {
 // The simulated touchpad's interface, named like a real one of its class.
@@ -41,21 +42,11 @@ std::vector<std::string> Arguments() {
 // device, and for the end-to-end tests under Wine.
 std::shared_ptr<platform::headless::InMemoryTouchpad> UseSimulatedTouchpad() {
   using platform::headless::InMemoryTouchpad;
-  // The factory values the emulator starts with: both levels 2, the
-  // SmartArea on with 15 % margins, edits allowed, the touchpad on.
-  InMemoryTouchpad::Values factory{};
-  factory[InMemoryTouchpad::kPalmLevel] = 2;
-  factory[InMemoryTouchpad::kStvLevel] = 2;
-  factory[InMemoryTouchpad::kSmartAreaEnable] = 1;
-  for (auto margin : {InMemoryTouchpad::kSmartAreaUp, InMemoryTouchpad::kSmartAreaDown,
-                      InMemoryTouchpad::kSmartAreaLeft, InMemoryTouchpad::kSmartAreaRight})
-    factory[margin] = 1500;
-  factory[InMemoryTouchpad::kBiosTpStatus] = 1;
-  factory[InMemoryTouchpad::kTPOnOff] = 1;
   auto touchpad = std::make_shared<InMemoryTouchpad>();
-  touchpad->SetSettings(factory);
-  touchpad->SetDefaults(factory);
-  touchpad->SetUIFunctions(1, 0);  // reset to defaults supported
+  touchpad->SetSettings(touchpad_protocol::kFactoryValues);
+  touchpad->SetDefaults(touchpad_protocol::kFactoryValues);
+  touchpad->SetUIFunctions(touchpad_protocol::kFactoryFeatureMasks.tpUISupportFunction,
+                           touchpad_protocol::kFactoryFeatureMasks.psUISupportFunction);
   auto registry = std::make_shared<platform::headless::InMemoryDeviceRegistry>();
   registry->Add(kSimulatedTouchpadId, touchpad);
   platform::SetCustomDeviceBackend(registry);
