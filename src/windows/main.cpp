@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/device/in_memory_device_registry.h"
-#include "platform/headless/device/in_memory_touchpad.h"
+#include "platform/simulated/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_touchpad.h"
 #include "platform/win32/dialog_markup_loader.h"
 #include "platform/win32/interface_watcher.h"
 #include "platform/win32/io_control_device.h"
@@ -39,8 +39,8 @@ std::vector<std::string> Arguments() {
 
 // The in-memory touchpad in place of the driver: for a user without the
 // device, and for the end-to-end tests under Wine.
-std::shared_ptr<platform::headless::InMemoryTouchpad> UseSimulatedTouchpad() {
-  using platform::headless::InMemoryTouchpad;
+std::shared_ptr<platform::simulated::InMemoryTouchpad> UseSimulatedTouchpad() {
+  using platform::simulated::InMemoryTouchpad;
   // The factory values the emulator starts with: both levels 2, the
   // SmartArea on with 15 % margins, edits allowed, the touchpad on.
   InMemoryTouchpad::Values factory{};
@@ -56,7 +56,7 @@ std::shared_ptr<platform::headless::InMemoryTouchpad> UseSimulatedTouchpad() {
   touchpad->SetSettings(factory);
   touchpad->SetDefaults(factory);
   touchpad->SetUIFunctions(1, 0);  // reset to defaults supported
-  auto registry = std::make_shared<platform::headless::InMemoryDeviceRegistry>();
+  auto registry = std::make_shared<platform::simulated::InMemoryDeviceRegistry>();
   registry->Add(kSimulatedTouchpadId, touchpad);
   platform::SetCustomDeviceBackend(registry);
   platform::win32::InterfaceWatchFunctions present;
@@ -71,7 +71,7 @@ std::shared_ptr<platform::headless::InMemoryTouchpad> UseSimulatedTouchpad() {
 
 // What the simulated touchpad holds when the window closes, one value a line
 // in the driver's order, for the end-to-end tests.
-void WriteSettings(const platform::headless::InMemoryTouchpad& touchpad, const std::string& path) {
+void WriteSettings(const platform::simulated::InMemoryTouchpad& touchpad, const std::string& path) {
   std::ofstream out(std::filesystem::path(platform::win32::Widen(path)));
   for (int32_t value : touchpad.Settings()) out << value << '\n';
 }
@@ -103,7 +103,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     bool simulated = false;
     for (const auto& argument : arguments) simulated = simulated || argument == "--simulated-touchpad";
     const std::string report = OptionValue(arguments, "--simulated-touchpad-report");
-    std::shared_ptr<platform::headless::InMemoryTouchpad> touchpad;
+    std::shared_ptr<platform::simulated::InMemoryTouchpad> touchpad;
     if (simulated)
       touchpad = UseSimulatedTouchpad();
     else
