@@ -11,15 +11,15 @@
 #include "device/touchpad_settings.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
-#include "platform/headless/device/in_memory_device_registry.h"
-#include "platform/headless/device/in_memory_touchpad.h"
 #include "platform/headless/manual_dispatcher.h"
+#include "platform/simulated/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_touchpad.h"
 
 namespace OrvaneTouchpad {
 namespace {
 
-using platform::headless::InMemoryDeviceRegistry;
-using platform::headless::InMemoryTouchpad;
+using platform::simulated::InMemoryDeviceRegistry;
+using platform::simulated::InMemoryTouchpad;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -384,10 +384,11 @@ TEST_F(DeviceRequests, EveryStartedRequestTellsThePageHowItEnded) {
       ASSERT_EQ(page->ended.size(), 1u) << label;
       EXPECT_EQ(page->ended[0].ticket, 1u) << label;
       EXPECT_EQ(static_cast<uint8_t>(page->ended[0].command), command) << label;
-      const std::optional<int32_t> expected = failing == Failing::None        ? std::nullopt
-                                              : failing == Failing::Open      ? std::optional(platform::failure::kAccessDenied)
-                                              : failing == Failing::IOControl ? std::optional(kEIO)
-                                                                              : std::optional(platform::failure::kDeviceNotFound);
+      const std::optional<int32_t> expected =
+          failing == Failing::None        ? std::nullopt
+          : failing == Failing::Open      ? std::optional(platform::failure::kAccessDenied)
+          : failing == Failing::IOControl ? std::optional(kEIO)
+                                          : std::optional(platform::failure::kDeviceNotFound);
       EXPECT_EQ(page->ended[0].failure, expected) << label;
       // Told last: the page update of an answer has run by then.
       EXPECT_EQ(page->ended[0].callsBefore, page->calls.size()) << label;
