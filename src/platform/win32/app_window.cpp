@@ -10,11 +10,14 @@
 namespace platform::win32 {
 namespace {
 constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
+// Per session: each signed-in user has a page of their own.
+constexpr wchar_t kInstanceMutex[] = L"Local\\Orvane.Touchpad.Window";
+constexpr DWORD kWindowWaitMs = 10000, kWindowPollMs = 50;
 // The page's size in device-independent pixels.
 constexpr int kPageWidth = 620, kPageHeight = 640;
 }  // namespace
 
-AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title)
+AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title, bool rightToLeft)
     : dispatcher_(std::move(dispatcher)) {
   static const bool registered = [] {
     WNDCLASSEXW windowClass{};
@@ -28,13 +31,15 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
     return RegisterClassExW(&windowClass) != 0;
   }();
   if (!registered) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot register the window class");
-  window_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+  // Not handed on to the page, which places its elements itself.
+  const DWORD mirrored = rightToLeft ? WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT : 0;
+  window_ = CreateWindowExW(mirrored, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the window");
   // The size above is in device-independent pixels: scale it to the monitor.
   const UINT dpi = GetDpiForWindow(window_);
   RECT frame{0, 0, MulDiv(kPageWidth, dpi, 96), MulDiv(kPageHeight, dpi, 96)};
-  AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+  AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, mirrored, dpi);
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -42,6 +47,24 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
 AppWindow::~AppWindow() {
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
+}
+
+bool AppWindow::ShowRunningWindow() {
+  // Kept open until the process ends: the claim is the handle itself.
+  HANDLE claim = CreateMutexW(nullptr, FALSE, kInstanceMutex);
+  if (!claim || GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  CloseHandle(claim);
+  for (DWORD waited = 0; waited < kWindowWaitMs; waited += kWindowPollMs) {
+    if (HWND running = FindWindowW(kClassName, nullptr)) {
+      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+      SetForegroundWindow(running);
+      return true;
+    }
+    Sleep(kWindowPollMs);
+  }
+  // Started but never shown (it failed and is telling the user): this one
+  // ends too, so the user is told once.
+  return true;
 }
 
 void AppWindow::SetPageRoot(HWND root, std::function<void()> arrange) {
@@ -80,11 +103,24 @@ void AppWindow::Activate() {
 void AppWindow::OnActivate(bool active) {
   if (!active) {
     lostFocus_ = activatedOnce_;
+    // Sent while the focus is still here, before it leaves.
+    HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) savedFocus_ = focus;
     return;
   }
   activatedOnce_ = true;
   if (!std::exchange(lostFocus_, false)) return;
   Reactivated.Raise();
+}
+
+bool AppWindow::RestoreFocus() {
+  HWND target = savedFocus_;
+  const bool usable = target && IsWindow(target) && IsChild(window_, target) && IsWindowVisible(target) &&
+                      IsWindowEnabled(target);
+  if (!usable) target = pageRoot_ ? GetNextDlgTabItem(pageRoot_, nullptr, FALSE) : nullptr;
+  if (!target) return false;
+  SetFocus(target);
+  return true;
 }
 
 void PageCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
@@ -106,8 +142,15 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
       if (self) self->FitPage();
       return 0;
     case WM_ACTIVATE:
-      if (self) self->OnActivate(LOWORD(wParam) != WA_INACTIVE);
-      break;  // DefWindowProcW still sets the keyboard focus
+      if (!self) break;
+      self->OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      // The system would give the focus to the frame (or, while minimised,
+      // to nothing), from which no key reaches the page.
+      if (LOWORD(wParam) != WA_INACTIVE && self->RestoreFocus()) return 0;
+      break;
+    case WM_SETFOCUS:
+      if (self && self->RestoreFocus()) return 0;
+      break;
 
     case WM_DPICHANGED: {
       // Moving to a monitor of another scale: take the size the system

@@ -28,10 +28,17 @@ class PageCursor : public ui::CoreWindow {
 // child of this window, which keeps it filling the client area.
 class AppWindow : public ui::Window {
  public:
-  AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title);
+  // A right-to-left window has its frame mirrored (the caption's buttons at
+  // the left); the page inside keeps physical coordinates.
+  AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title, bool rightToLeft = false);
   ~AppWindow() override;
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
+
+  // One window per user session: true when another start already has one,
+  // which then comes to the front (waiting a moment for a window that is
+  // still being made). The first start holds the claim until it ends.
+  static bool ShowRunningWindow();
 
   HWND Handle() const { return window_; }
   // The page's root window; dialog keyboard handling goes to it.
@@ -51,6 +58,9 @@ class AppWindow : public ui::Window {
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   void FitPage() const;
   void OnActivate(bool active);
+  // The control that had the focus when the window was left, or the page's
+  // first one, gets it back; false when there is none to take it.
+  bool RestoreFocus();
 
   std::shared_ptr<Dispatcher> dispatcher_;
   ObjectPtr content_;
@@ -60,6 +70,7 @@ class AppWindow : public ui::Window {
   std::function<void()> arrange_;
   bool activatedOnce_ = false;
   bool lostFocus_ = false;
+  HWND savedFocus_ = nullptr;
 };
 
 }  // namespace platform::win32

@@ -59,6 +59,15 @@ StatusBannerElement::StatusBannerElement(HWND strip, std::shared_ptr<PageLayout>
       strip, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kActionId)), GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(strip, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(strip, SW_HIDE);
+  accessible_ = std::make_unique<AccessibleServer>(strip, [this] {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+    AccessibleFacts facts;
+    facts.role = ROLE_SYSTEM_ALERT;
+    facts.name = text;
+    facts.state = STATE_SYSTEM_READONLY;
+    return facts;
+  });
 }
 
 StatusBannerElement::~StatusBannerElement() {
@@ -90,12 +99,15 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
   layout_->Arrange();
   PlaceChildren();
   InvalidateRect(window_, nullptr, TRUE);
-  NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
+  accessible_->Notify(EVENT_SYSTEM_ALERT);
 }
 
 void StatusBannerElement::Hide() {
   // The focus leaves the button before it goes, for the next control.
-  if (GetFocus() == action_) SendMessageW(GetParent(window_), WM_NEXTDLGCTL, 0, FALSE);
+  if (GetFocus() == action_) {
+    SendMessageW(GetParent(window_), WM_NEXTDLGCTL, 0, FALSE);
+    if (GetFocus() == action_) SetFocus(GetParent(window_));
+  }
   shown_.reset();
   ShowWindow(action_, SW_HIDE);
   ShowWindow(window_, SW_HIDE);
