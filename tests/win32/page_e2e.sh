@@ -101,10 +101,8 @@ close_page
 failed=$!
 wait_for xdotool search --onlyvisible --name '^Touchpad$'
 box=$(xdotool search --onlyvisible --name '^Touchpad$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$box")"
-import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$artifacts/win32-start-failure.png"
 xdotool windowfocus "$box" key Return
 status=0
 wait "$failed" || status=$?
 [ "$status" = 1 ] || { echo "the failed start ended with $status" >&2; exit 1; }
-echo "passed""
+echo "passed"

@@ -95,9 +95,9 @@ TEST_F(PageFocusTest, TheFocusedControlGetsTheFocusBackWhenTheWindowIsActivatedA
   EXPECT_EQ(GetFocus(), switch_->Handle()) << "back after switching away and back";
 
   SetFocus(stv_->Handle());
-  ShowWindow(top_, SW_MINIMIZE);
+  SendMessageW(top_, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // as the caption's button does
   Pump();
-  ShowWindow(top_, SW_RESTORE);
+  SendMessageW(top_, WM_SYSCOMMAND, SC_RESTORE, 0);
   SetActiveWindow(top_);
   Pump();
   EXPECT_EQ(GetFocus(), stv_->Handle()) << "back after minimising and restoring";

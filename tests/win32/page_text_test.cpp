@@ -28,7 +28,8 @@ TEST(PageText, EachUserGetsTheTableOfTheirFirstLanguageThatHasOneAndEnglishOther
       {{MAKELANGID(LANG_HEBREW, SUBLANG_HEBREW_ISRAEL)}, kHebrew, "he-IL"},
       {{MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)}, kFallbackTable, "fr-FR has no table"},
       {{MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_SAUDI_ARABIA)}, kFallbackTable, "ar-SA has no table"},
-      {{MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)}, kGerman,
+      {{MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+       kGerman,
        "the first wanted language that has one"},
       {{}, kFallbackTable, "no languages at all"},
   };
@@ -46,7 +47,8 @@ TEST(PageText, TheTableShownDecidesTheDirectionNotTheUsersLocale) {
 
 TEST(PageText, EveryTableHasEveryTextAndALanguageWithoutOneReadsEnglish) {
   std::vector<unsigned> ids{ORVANE_STRING_BASE};
-  for (unsigned connection : {3U, 5U, 6U, 8U, 10U, 11U, 12U, 13U, 14U, 15U}) ids.push_back(ORVANE_STRING_BASE + connection);
+  for (unsigned connection : {3U, 5U, 6U, 8U, 10U, 11U, 12U, 13U, 14U, 15U})
+    ids.push_back(ORVANE_STRING_BASE + connection);
   for (unsigned id = ORVANE_BANNER_STRING_BASE; id <= ORVANE_STV_LEVEL_STRING + 4; ++id) ids.push_back(id);
   for (LANGID table : kTables)
     for (unsigned id : ids) EXPECT_FALSE(PageTextIn(table, id).empty()) << "table " << table << ", text " << id;

@@ -3,11 +3,11 @@
 // function thunk IID_IAccessible, which a link can take for the GUID.
 #include <initguid.h>
 // After initguid.h.
-#include "platform/win32/accessible_object.h"
-
 #include <commctrl.h>
 
 #include <utility>
+
+#include "platform/win32/accessible_object.h"
 
 namespace platform::win32 {
 

@@ -31,8 +31,11 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
     return RegisterClassExW(&windowClass) != 0;
   }();
   if (!registered) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot register the window class");
-  // Not handed on to the page, which places its elements itself.
-  const DWORD mirrored = rightToLeft ? WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT : 0;
+  // The frame stays unmirrored for now: under Wine 8 a mirrored frame
+  // (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT) paints the page's buttons
+  // black, and no Windows machine has shown it is sound there.
+  (void)rightToLeft;
+  const DWORD mirrored = 0;
   window_ = CreateWindowExW(mirrored, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the window");
@@ -103,9 +106,7 @@ void AppWindow::Activate() {
 void AppWindow::OnActivate(bool active) {
   if (!active) {
     lostFocus_ = activatedOnce_;
-    // Sent while the focus is still here, before it leaves.
-    HWND focus = GetFocus();
-    if (focus && IsChild(window_, focus)) savedFocus_ = focus;
+    SaveFocus();
     return;
   }
   activatedOnce_ = true;
@@ -113,10 +114,16 @@ void AppWindow::OnActivate(bool active) {
   Reactivated.Raise();
 }
 
+// Called while the focus is still here, before it leaves.
+void AppWindow::SaveFocus() {
+  HWND focus = GetFocus();
+  if (focus && IsChild(window_, focus)) savedFocus_ = focus;
+}
+
 bool AppWindow::RestoreFocus() {
   HWND target = savedFocus_;
-  const bool usable = target && IsWindow(target) && IsChild(window_, target) && IsWindowVisible(target) &&
-                      IsWindowEnabled(target);
+  const bool usable =
+      target && IsWindow(target) && IsChild(window_, target) && IsWindowVisible(target) && IsWindowEnabled(target);
   if (!usable) target = pageRoot_ ? GetNextDlgTabItem(pageRoot_, nullptr, FALSE) : nullptr;
   if (!target) return false;
   SetFocus(target);
@@ -150,6 +157,10 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
       break;
     case WM_SETFOCUS:
       if (self && self->RestoreFocus()) return 0;
+      break;
+    case WM_SYSCOMMAND:
+      // Minimising takes the focus away before the window is deactivated.
+      if (self && (wParam & 0xFFF0) == SC_MINIMIZE) self->SaveFocus();
       break;
 
     case WM_DPICHANGED: {

@@ -28,8 +28,8 @@ class PageCursor : public ui::CoreWindow {
 // child of this window, which keeps it filling the client area.
 class AppWindow : public ui::Window {
  public:
-  // A right-to-left window has its frame mirrored (the caption's buttons at
-  // the left); the page inside keeps physical coordinates.
+  // `rightToLeft`: the page's table reads right to left (the frame itself is
+  // not mirrored yet; see the constructor).
   AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title, bool rightToLeft = false);
   ~AppWindow() override;
   AppWindow(const AppWindow&) = delete;
@@ -58,6 +58,7 @@ class AppWindow : public ui::Window {
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   void FitPage() const;
   void OnActivate(bool active);
+  void SaveFocus();
   // The control that had the focus when the window was left, or the page's
   // first one, gets it back; false when there is none to take it.
   bool RestoreFocus();

@@ -33,14 +33,11 @@ void PageLayout::PlaceCompanion(const Companion& companion, const Placed* anchor
   if (!anchor) return;
   const double scale = Scale();
   const RECT& box = anchor->box;
-  const int width = companion.where == Beside::Under ? static_cast<int>(box.right - box.left)
-                                                     : static_cast<int>(std::lround(companion.natural.cx * scale));
+  const int width = static_cast<int>(std::lround(companion.natural.cx * scale));
   const int height = static_cast<int>(std::lround(companion.natural.cy * scale));
   // The start is at the right in a right-to-left flow.
   const bool atRight = (companion.where == Beside::UnderEnd) != anchor->rightToLeft;
-  const int left = companion.where == Beside::Under ? static_cast<int>(box.left)
-                   : atRight                        ? static_cast<int>(box.right) - width
-                                                    : static_cast<int>(box.left);
+  const int left = atRight ? static_cast<int>(box.right) - width : static_cast<int>(box.left);
   MoveWindow(companion.window, left, box.bottom, width, height, TRUE);
   const bool alignRight = companion.where == Beside::Under ? anchor->rightToLeft : atRight;
   const LONG_PTR style = GetWindowLongPtrW(companion.window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
@@ -91,7 +88,8 @@ void PageLayout::Arrange() const {
     const double height = std::isnan(element->Height()) ? item.natural.cy : element->Height();
     if (alignment == ui::HorizontalAlignment::Stretch) width = available - margin.left - margin.right;
     const double left = AlignedLeft(alignment, margin, width, available);
-    const RECT box{static_cast<LONG>(std::lround(left * scale)), top + static_cast<LONG>(std::lround(margin.top * scale)),
+    const RECT box{static_cast<LONG>(std::lround(left * scale)),
+                   top + static_cast<LONG>(std::lround(margin.top * scale)),
                    static_cast<LONG>(std::lround((left + width) * scale)),
                    top + static_cast<LONG>(std::lround((margin.top + height) * scale))};
     MoveWindow(item.window, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);

@@ -28,8 +28,8 @@ LANGID ChoosePageTable(std::span<const LANGID> preferred, const std::function<bo
 }
 
 bool HasPageTable(LANGID table) {
-  return FindResourceExW(GetModuleHandleW(nullptr), RT_STRING, MAKEINTRESOURCEW(ORVANE_STRING_BASE / 16 + 1),
-                         table) != nullptr;
+  return FindResourceExW(GetModuleHandleW(nullptr), RT_STRING, MAKEINTRESOURCEW(ORVANE_STRING_BASE / 16 + 1), table) !=
+         nullptr;
 }
 
 std::vector<LANGID> UserUILanguages() {
