@@ -80,7 +80,13 @@ void AppWindow::FitPage() const {
   if (!pageRoot_) return;
   RECT client{};
   GetClientRect(window_, &client);
-  MoveWindow(pageRoot_, 0, 0, client.right, client.bottom, TRUE);
+  // Taller than the window by what the screen could not give; scrolled.
+  SCROLLINFO scroll{sizeof scroll, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  scroll.nMax = extra_ > 0 ? client.bottom + extra_ - 1 : 0;
+  scroll.nPage = extra_ > 0 ? static_cast<UINT>(client.bottom) : 0;
+  scroll.nPos = std::clamp(scrolled_, 0, extra_);
+  SetScrollInfo(window_, SB_VERT, &scroll, TRUE);
+  MoveWindow(pageRoot_, 0, -scroll.nPos, client.right, client.bottom + extra_, TRUE);
   if (arrange_) arrange_();
 }
 
@@ -92,8 +98,37 @@ void AppWindow::GrowBy(int pixels) {
   GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
   const int height = frame.bottom - frame.top;
   const int wanted = std::min(height + pixels, static_cast<int>(monitor.rcWork.bottom - frame.top));
-  if (wanted <= height) return;
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (wanted > height)
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // What the work area cannot hold, the page scrolls to.
+  const int missing = pixels - std::max(0, wanted - height);
+  if (missing <= 0) return;
+  extra_ += missing;
+  FitPage();
+}
+
+int AppWindow::LineHeight() const { return MulDiv(20, GetDpiForWindow(window_), 96); }
+
+void AppWindow::OnScroll(WORD request) {
+  SCROLLINFO scroll{sizeof scroll, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(window_, SB_VERT, &scroll);
+  const int page = static_cast<int>(scroll.nPage);
+  switch (request) {
+    case SB_LINEUP: ScrollTo(scrolled_ - LineHeight()); break;
+    case SB_LINEDOWN: ScrollTo(scrolled_ + LineHeight()); break;
+    case SB_PAGEUP: ScrollTo(scrolled_ - page); break;
+    case SB_PAGEDOWN: ScrollTo(scrolled_ + page); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(extra_); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(scroll.nTrackPos); break;
+    default: break;
+  }
+}
+
+void AppWindow::ScrollTo(int position) {
+  scrolled_ = std::clamp(position, 0, extra_);
+  FitPage();
 }
 
 void AppWindow::Activate() {
@@ -157,6 +192,15 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
       break;
     case WM_SETFOCUS:
       if (self && self->RestoreFocus()) return 0;
+      break;
+    case WM_VSCROLL:
+      if (self) self->OnScroll(LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (self && self->extra_ > 0) {
+        self->ScrollTo(self->scrolled_ - GET_WHEEL_DELTA_WPARAM(wParam) * self->LineHeight() * 3 / WHEEL_DELTA);
+        return 0;
+      }
       break;
     case WM_SYSCOMMAND:
       // Minimising takes the focus away before the window is deactivated.

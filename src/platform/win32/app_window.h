@@ -45,8 +45,11 @@ class AppWindow : public ui::Window {
   void SetPageRoot(HWND root, std::function<void()> arrange);
   HWND PageRoot() const { return pageRoot_; }
   // Makes the window taller by `pixels`, as far as the monitor's work area
-  // allows; never shorter.
+  // allows, never shorter; the page scrolls (a vertical scroll bar, the
+  // wheel) through what the work area cannot hold.
   void GrowBy(int pixels);
+  // Scrolls the page to `position` device pixels from its top.
+  void ScrollTo(int position);
 
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }
@@ -59,6 +62,8 @@ class AppWindow : public ui::Window {
   void FitPage() const;
   void OnActivate(bool active);
   void SaveFocus();
+  void OnScroll(WORD request);
+  int LineHeight() const;
   // The control that had the focus when the window was left, or the page's
   // first one, gets it back; false when there is none to take it.
   bool RestoreFocus();
@@ -72,6 +77,8 @@ class AppWindow : public ui::Window {
   bool activatedOnce_ = false;
   bool lostFocus_ = false;
   HWND savedFocus_ = nullptr;
+  int extra_ = 0;     // device pixels of page below the window's client area
+  int scrolled_ = 0;  // device pixels scrolled down, 0 to extra_
 };
 
 }  // namespace platform::win32
