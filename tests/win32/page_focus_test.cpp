@@ -173,5 +173,25 @@ TEST_F(PageFocusTest, TwoQuickClicksOnTheSwitchToggleItTwice) {
   EXPECT_EQ(toggles, 2);
 }
 
+TEST_F(PageFocusTest, ANewSystemFontReachesThePageTexts) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  const NONCLIENTMETRICSW original = metrics;
+  auto textHeight = [&] {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(switch_->Handle(), WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+  };
+  const LONG before = textHeight();
+  // For this session only; put back below.
+  metrics.lfMessageFont.lfHeight = metrics.lfMessageFont.lfHeight * 2;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  SendMessageW(top_, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);  // as the system tells top-level windows
+  const LONG after = textHeight();
+  SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof original, const_cast<NONCLIENTMETRICSW*>(&original), 0);
+  EXPECT_NE(after, before);
+}
+
 }  // namespace
 }  // namespace platform::win32

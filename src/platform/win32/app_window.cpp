@@ -114,15 +114,30 @@ void AppWindow::OnScroll(WORD request) {
   GetScrollInfo(window_, SB_VERT, &scroll);
   const int page = static_cast<int>(scroll.nPage);
   switch (request) {
-    case SB_LINEUP: ScrollTo(scrolled_ - LineHeight()); break;
-    case SB_LINEDOWN: ScrollTo(scrolled_ + LineHeight()); break;
-    case SB_PAGEUP: ScrollTo(scrolled_ - page); break;
-    case SB_PAGEDOWN: ScrollTo(scrolled_ + page); break;
-    case SB_TOP: ScrollTo(0); break;
-    case SB_BOTTOM: ScrollTo(extra_); break;
+    case SB_LINEUP:
+      ScrollTo(scrolled_ - LineHeight());
+      break;
+    case SB_LINEDOWN:
+      ScrollTo(scrolled_ + LineHeight());
+      break;
+    case SB_PAGEUP:
+      ScrollTo(scrolled_ - page);
+      break;
+    case SB_PAGEDOWN:
+      ScrollTo(scrolled_ + page);
+      break;
+    case SB_TOP:
+      ScrollTo(0);
+      break;
+    case SB_BOTTOM:
+      ScrollTo(extra_);
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ScrollTo(scroll.nTrackPos); break;
-    default: break;
+    case SB_THUMBPOSITION:
+      ScrollTo(scroll.nTrackPos);
+      break;
+    default:
+      break;
   }
 }
 
@@ -192,6 +207,11 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
       break;
     case WM_SETFOCUS:
       if (self && self->RestoreFocus()) return 0;
+      break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      // Only top-level windows hear of a new font, theme or High Contrast.
+      if (self && self->pageRoot_) SendMessageW(self->pageRoot_, message, wParam, lParam);
       break;
     case WM_VSCROLL:
       if (self) self->OnScroll(LOWORD(wParam));

@@ -155,6 +155,15 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
       return host->Forward(static_cast<int>(wParam), message, wParam, lParam, result) ? TRUE : FALSE;
     case WM_CTLCOLORDLG:
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      // Fonts and colours anew; the common controls need the message too.
+      for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, message, wParam, lParam);
+      host->ApplyFonts();
+      host->layout->Arrange();
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return TRUE;
     case WM_DPICHANGED_AFTERPARENT:
       host->ApplyFonts();
       host->layout->Arrange();

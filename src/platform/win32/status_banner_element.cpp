@@ -89,9 +89,7 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
     text += L"\r\n" + line;
   }
   shown_ = message;
-  tint_ = HighContrast() ? GetSysColor(COLOR_INFOBK) : TintOf(message);
-  if (brush_) DeleteObject(brush_);
-  brush_ = CreateSolidBrush(tint_);
+  Tint(message);
   SetWindowTextW(window_, text.c_str());
   SetWindowTextW(text_, text.c_str());
   ShowWindow(action_, ui::OffersRetry(message) ? SW_SHOWNA : SW_HIDE);
@@ -113,6 +111,13 @@ void StatusBannerElement::Hide() {
   ShowWindow(window_, SW_HIDE);
   SetWindowTextW(window_, L"");
   layout_->Arrange();
+}
+
+void StatusBannerElement::Tint(BannerMessage message) {
+  tint_ = HighContrast() ? GetSysColor(COLOR_INFOBK) : TintOf(message);
+  if (brush_) DeleteObject(brush_);
+  brush_ = CreateSolidBrush(tint_);
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 int StatusBannerElement::Pixels(double dip) const { return static_cast<int>(std::lround(dip * layout_->Scale())); }
@@ -182,6 +187,11 @@ LRESULT CALLBACK StatusBannerElement::Procedure(HWND strip, UINT message, WPARAM
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(self->font_);
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // High Contrast turned on or off: the tint follows.
+      if (self->shown_) self->Tint(*self->shown_);
+      return 0;
     case WM_SIZE:
       self->PlaceChildren();
       return 0;

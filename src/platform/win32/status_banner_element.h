@@ -40,6 +40,7 @@ class StatusBannerElement : public WindowElement<ui::StatusBanner> {
   friend void RegisterStatusBannerClass();
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   void PlaceChildren() const;
+  void Tint(ui::BannerMessage message);
   SIZE ButtonSize() const;
   int Pixels(double dip) const;
 
