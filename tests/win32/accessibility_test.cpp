@@ -145,6 +145,37 @@ TEST_F(AccessibilityTest, TheBannerIsAnAlertNamedByWhatItSays) {
   EXPECT_FALSE(read.State() & STATE_SYSTEM_INVISIBLE);
 }
 
+TEST_F(AccessibilityTest, EachSliderShowsItsExplanationAboveAndItsEndLabelsUnderItsEnds) {
+  auto palm = backend_->Get<SliderElement>(parity::kPalmRejectionSlider);
+  HWND slider = palm->Handle(), page = GetParent(slider);
+  auto box = [page](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  auto text = [](HWND window) {
+    std::wstring t(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    t.resize(static_cast<size_t>(GetWindowTextW(window, t.data(), static_cast<int>(t.size()))));
+    return t;
+  };
+  HWND explanation = GetDlgItem(page, ORVANE_COMPANION_BASE), lowest = GetDlgItem(page, ORVANE_COMPANION_BASE + 1),
+       highest = GetDlgItem(page, ORVANE_COMPANION_BASE + 2);
+  ASSERT_TRUE(explanation && lowest && highest);
+  EXPECT_EQ(text(explanation), L"Ignores touches from a palm resting on the pad while you type.");
+  EXPECT_EQ(text(lowest), L"Light");
+  EXPECT_EQ(text(highest), L"Strong");
+  for (HWND shown : {explanation, lowest, highest}) EXPECT_TRUE(IsWindowVisible(shown));
+  const RECT track = box(slider);
+  EXPECT_LE(box(explanation).bottom, track.top);
+  EXPECT_EQ(box(lowest).top, track.bottom);
+  EXPECT_EQ(box(lowest).left, track.left) << "the lowest level's end is the left";
+  EXPECT_EQ(box(highest).right, track.right);
+
+  palm->SetVisibility(ui::Visibility::Collapsed);
+  EXPECT_FALSE(IsWindowVisible(lowest)) << "they go with their slider";
+}
+
 TEST(LinkColour, ALinkReadsAtFourAndAHalfToOneOnItsBackgroundWhateverTheThemeGives) {
   EXPECT_NEAR(ContrastRatio(RGB(0, 0, 0), RGB(255, 255, 255)), 21, 0.01);
   EXPECT_NEAR(ContrastRatio(RGB(90, 90, 90), RGB(90, 90, 90)), 1, 0.01);

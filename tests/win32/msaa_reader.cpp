@@ -75,11 +75,15 @@ std::wstring Text(IAccessible* object, HRESULT (STDMETHODCALLTYPE IAccessible::*
   return text;
 }
 
+HRESULT lastFailure = S_OK;
+
 Facts ReadObject(IAccessible* object) {
   Facts facts;
   VARIANT out;
   VariantInit(&out);
-  if (SUCCEEDED(object->get_accRole(Self(), &out)) && V_VT(&out) == VT_I4) facts.role = V_I4(&out);
+  const HRESULT role = object->get_accRole(Self(), &out);
+  if (FAILED(role)) lastFailure = role;
+  if (SUCCEEDED(role) && V_VT(&out) == VT_I4) facts.role = V_I4(&out);
   VariantInit(&out);
   if (SUCCEEDED(object->get_accState(Self(), &out)) && V_VT(&out) == VT_I4) facts.state = V_I4(&out);
   facts.name = Text(object, &IAccessible::get_accName);
@@ -91,12 +95,13 @@ Facts ReadObject(IAccessible* object) {
 
 IAccessible* ObjectOf(HWND window) {
   IAccessible* object = nullptr;
-  AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                             reinterpret_cast<void**>(&object));
+  const HRESULT found = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                   reinterpret_cast<void**>(&object));
+  if (FAILED(found)) lastFailure = found;
   return object;
 }
 
-Facts ReadWindow(HWND window) {
+Facts ReadOnce(HWND window) {
   IAccessible* object = ObjectOf(window);
   if (!object) return {};
   Facts facts = ReadObject(object);
@@ -104,7 +109,22 @@ Facts ReadWindow(HWND window) {
   return facts;
 }
 
+// A reader asks again until the page answers; how often it had to is
+// printed. (Under Wine 8 one object now and then answers E_FAIL to every
+// read of a run.)
+int retries = 0;
+Facts ReadWindow(HWND window) {
+  Facts facts;
+  WaitFor([&] {
+    facts = ReadOnce(window);
+    if (facts.role < 0) ++retries;
+    return facts.role >= 0;
+  });
+  return facts;
+}
+
 void Print(const char* what, const Facts& facts) {
+  if (facts.role < 0) std::printf("%s: last failure 0x%08lx\n", what, static_cast<unsigned long>(lastFailure));
   std::printf("%s: role %ld, state 0x%lx, name \"%ls\", value \"%ls\", description \"%ls\", action \"%ls\"\n", what,
               facts.role, facts.state, facts.name.c_str(), facts.value.c_str(), facts.description.c_str(),
               facts.action.c_str());
@@ -191,6 +211,7 @@ int main() {
 
   if (hook) UnhookWinEvent(hook);
   CoUninitialize();
+  std::printf("reads asked again: %d\n", retries);
   std::printf("%s\n", failures ? "failed" : "passed");
   return failures ? 1 : 0;
 }
