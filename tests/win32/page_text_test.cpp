@@ -49,7 +49,12 @@ TEST(PageText, EveryTableHasEveryTextAndALanguageWithoutOneReadsEnglish) {
   std::vector<unsigned> ids{ORVANE_STRING_BASE};
   for (unsigned connection : {3U, 5U, 6U, 8U, 10U, 11U, 12U, 13U, 14U, 15U})
     ids.push_back(ORVANE_STRING_BASE + connection);
-  for (unsigned id = ORVANE_BANNER_STRING_BASE; id <= ORVANE_STV_LEVEL_STRING + 4; ++id) ids.push_back(id);
+  for (unsigned id = ORVANE_BANNER_STRING_BASE; id <= ORVANE_AREA_SENTENCE_STRING; ++id) ids.push_back(id);
+  for (unsigned id : {ORVANE_BANNER_RETRY_STRING, ORVANE_BANNER_TURN_ON_STRING, ORVANE_START_FAILED_STRING,
+                      ORVANE_TOGGLE_ACTION_STRING})
+    ids.push_back(id);
+  for (unsigned id = ORVANE_PALM_LEVEL_STRING; id <= ORVANE_STV_LEVEL_STRING + 4; ++id) ids.push_back(id);
+  for (unsigned id = ORVANE_COMPANION_STRING_BASE; id < ORVANE_COMPANION_STRING_BASE + 6; ++id) ids.push_back(id);
   for (LANGID table : kTables)
     for (unsigned id : ids) EXPECT_FALSE(PageTextIn(table, id).empty()) << "table " << table << ", text " << id;
   EXPECT_EQ(PageTextIn(kGerman, ORVANE_STRING_BASE + 6), L"Empfindlichkeit");
@@ -60,7 +65,7 @@ TEST(PageText, EveryTableHasEveryTextAndALanguageWithoutOneReadsEnglish) {
 
 TEST(PageText, EachButtonHasOneAccessKeyAndNoTwoShareOneInATable) {
   const unsigned buttons[] = {ORVANE_STRING_BASE + 11, ORVANE_STRING_BASE + 12, ORVANE_STRING_BASE + 15,
-                              ORVANE_BANNER_RETRY_STRING};
+                              ORVANE_BANNER_RETRY_STRING, ORVANE_BANNER_TURN_ON_STRING};
   for (LANGID table : kTables) {
     std::vector<wchar_t> keys;
     for (unsigned id : buttons) {

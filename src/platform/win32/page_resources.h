@@ -10,7 +10,8 @@
 // The status banner's texts: this plus the message's number in
 // ui::BannerMessage, then its button and the line that carries the error.
 #define ORVANE_BANNER_STRING_BASE 240
-#define ORVANE_BANNER_RETRY_STRING 251
+#define ORVANE_BANNER_RETRY_STRING 256
+#define ORVANE_BANNER_TURN_ON_STRING 257
 #define ORVANE_BANNER_ERROR_STRING 252
 // The SmartArea's description with its numbers in braces.
 #define ORVANE_AREA_SENTENCE_STRING 253
@@ -20,10 +21,10 @@
 #define ORVANE_TOGGLE_ACTION_STRING 255
 // The sliders' levels for assistive technology, lowest first: palm
 // rejection's five from this, then sensitivity's five.
-#define ORVANE_PALM_LEVEL_STRING 256
-#define ORVANE_STV_LEVEL_STRING 261
+#define ORVANE_PALM_LEVEL_STRING 260
+#define ORVANE_STV_LEVEL_STRING 265
 // Texts the page does not know of, placed beside the elements they belong
 // to: a control's id and its text's are these plus 0 to 5 (palm rejection's
 // explanation, lowest and highest end, then the same for sensitivity).
 #define ORVANE_COMPANION_BASE 130
-#define ORVANE_COMPANION_STRING_BASE 266
+#define ORVANE_COMPANION_STRING_BASE 270
