@@ -32,7 +32,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The desktop tests run the application in a right-to-left locale.
-if ! locale -a 2>/dev/null | grep -qi '^he_IL\.utf-\?8$'; then
-  $sudo localedef -i he_IL -f UTF-8 he_IL.UTF-8
-fi
+# The desktop tests run the application in a right-to-left locale; the
+# Windows page is also shown in German, and in French, which has no table.
+locales=(he_IL)
+if [ "$preset" = windows ]; then locales+=(de_DE fr_FR); fi
+for l in "${locales[@]}"; do
+  if ! locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8$"; then
+    $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  fi
+done

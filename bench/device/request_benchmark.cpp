@@ -8,9 +8,9 @@
 #include "device/requests.h"
 #include "device/touchpad_settings.h"
 #include "platform/custom_device.h"
-#include "platform/headless/device/in_memory_device_registry.h"
-#include "platform/headless/device/in_memory_touchpad.h"
 #include "platform/headless/manual_dispatcher.h"
+#include "platform/simulated/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_touchpad.h"
 
 namespace OrvaneTouchpad {
 namespace {
@@ -36,10 +36,10 @@ class CountingPage : public TouchpadPage {
 void RunRequests(benchmark::State& state, platform::AsyncAction (*request)(const std::shared_ptr<TouchpadPage>&)) {
   platform::headless::ManualDispatcher dispatcher;
   auto page = std::make_shared<CountingPage>(dispatcher);
-  auto registry = std::make_shared<platform::headless::InMemoryDeviceRegistry>();
-  auto touchpad = std::make_shared<platform::headless::InMemoryTouchpad>();
+  auto registry = std::make_shared<platform::simulated::InMemoryDeviceRegistry>();
+  auto touchpad = std::make_shared<platform::simulated::InMemoryTouchpad>();
   touchpad->RecordRequests(false);
-  touchpad->SetSetting(platform::headless::InMemoryTouchpad::kPalmLevel, 3);
+  touchpad->SetSetting(platform::simulated::InMemoryTouchpad::kPalmLevel, 3);
   registry->Add(kDeviceId, touchpad);
   platform::SetCustomDeviceBackend(registry);
   TouchpadSettings = {};

@@ -11,15 +11,15 @@
 #include "device/touchpad_settings.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
-#include "platform/headless/device/in_memory_device_registry.h"
-#include "platform/headless/device/in_memory_touchpad.h"
 #include "platform/headless/manual_dispatcher.h"
+#include "platform/simulated/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_touchpad.h"
 
 namespace OrvaneTouchpad {
 namespace {
 
-using platform::headless::InMemoryDeviceRegistry;
-using platform::headless::InMemoryTouchpad;
+using platform::simulated::InMemoryDeviceRegistry;
+using platform::simulated::InMemoryTouchpad;
 using testing::ElementsAre;
 using testing::IsEmpty;
 

@@ -12,15 +12,15 @@
 #include "emulator/command_answer.h"
 #include "platform/buffer.h"
 #include "platform/failure.h"
-#include "platform/headless/device/in_memory_touchpad.h"
 #include "platform/headless/manual_dispatcher.h"
 #include "platform/io_control_code.h"
+#include "platform/simulated/in_memory_touchpad.h"
 
 namespace touchpad_emulator {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using platform::headless::InMemoryTouchpad;
+using platform::simulated::InMemoryTouchpad;
 
 constexpr uint32_t kBufferSize = 124814;
 

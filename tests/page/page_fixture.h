@@ -11,16 +11,16 @@
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
 #include "platform/custom_device.h"
-#include "platform/headless/device/in_memory_device_registry.h"
-#include "platform/headless/device/in_memory_touchpad.h"
 #include "platform/headless/ui/headless_ui.h"
 #include "platform/headless/ui/pointer_input.h"
 #include "platform/headless/ui/user_input.h"
+#include "platform/simulated/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_touchpad.h"
 
 namespace OrvaneTouchpad {
 
-using platform::headless::InMemoryTouchpad;
 using platform::headless::Property;
+using platform::simulated::InMemoryTouchpad;
 
 inline const std::string kTouchpadId = "\\\\?\\HID#VEN_ORV&DEV_0001#5&1a2b#{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
 
@@ -67,8 +67,8 @@ class PageFixture : public ::testing::Test {
   uint32_t uiFunctions = 1;
 
   platform::headless::HeadlessUi ui;
-  std::shared_ptr<platform::headless::InMemoryDeviceRegistry> registry =
-      std::make_shared<platform::headless::InMemoryDeviceRegistry>();
+  std::shared_ptr<platform::simulated::InMemoryDeviceRegistry> registry =
+      std::make_shared<platform::simulated::InMemoryDeviceRegistry>();
   std::shared_ptr<InMemoryTouchpad> touchpad = std::make_shared<InMemoryTouchpad>();
   std::shared_ptr<MainPage> page;
   std::shared_ptr<platform::headless::HeadlessDeviceWatcher> watcher;

@@ -1,14 +1,14 @@
-#include "platform/headless/device/in_memory_touchpad.h"
+#include "platform/simulated/in_memory_touchpad.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-#include "platform/headless/device/in_memory_device_registry.h"
 #include "platform/headless/manual_dispatcher.h"
+#include "platform/simulated/in_memory_device_registry.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 namespace {
 
 const IOControlCode kTouchpadCode(42, 7, IOControlAccessMode::Any, IOControlBufferingMethod::Buffered);
@@ -62,7 +62,7 @@ class InMemoryTouchpadTest : public testing::Test {
     return failed;
   }
 
-  ManualDispatcher dispatcher;
+  headless::ManualDispatcher dispatcher;
   std::shared_ptr<InMemoryDeviceRegistry> registry = std::make_shared<InMemoryDeviceRegistry>();
   std::shared_ptr<InMemoryTouchpad> touchpad = std::make_shared<InMemoryTouchpad>();
 };
@@ -162,4 +162,4 @@ TEST_F(InMemoryTouchpadTest, HeldAnswersWaitForTheirRelease) {
 }
 
 }  // namespace
-}  // namespace platform::headless
+}  // namespace platform::simulated

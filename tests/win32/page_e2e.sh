@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real executable under Wine on the X display, with the simulated
-# touchpad: screenshots of the left-to-right and the Hebrew page, then real
-# pointer and key input (xdotool) on the slider and the SmartArea, and what
-# the simulated touchpad holds afterwards.
+# touchpad: screenshots of the English, German, French (no table: English,
+# left to right) and Hebrew pages, real pointer and key input (xdotool) on
+# the slider and the SmartArea and what the simulated touchpad holds
+# afterwards, a second start that shows the first window instead of its own,
+# and a failed start that says so in a message box.
 # Usage: page_e2e.sh orvane-touchpad.exe artifact-dir
 set -euo pipefail
 exe=$1
@@ -59,6 +61,14 @@ xdotool mousemove "$((cx + 40))" "$((cy + 140))" click 1 key End
 xdotool mousemove "$((cx + 300))" "$((cy + 400))" mousedown 1
 for step in 10 20 30; do xdotool mousemove "$((cx + 300 + step))" "$((cy + 400))"; done
 xdotool mouseup 1
+# A second start brings this window forward and ends: one page, whose
+# settings no second one overwrites.
+windows_before=$(xdotool search --onlyvisible --name '^Touchpad$' | wc -l)
+timeout 60 "$wine" "$exe" --simulated-touchpad </dev/null >/dev/null 2>&1 ||
+  { echo "the second start failed" >&2; exit 1; }
+windows_after=$(xdotool search --onlyvisible --name '^Touchpad$' | wc -l)
+[ "$windows_after" = "$windows_before" ] ||
+  { echo "a second start opened a window of its own ($windows_before, then $windows_after)" >&2; exit 1; }
 close_page
 mapfile -t ltr < <(tr -d "\r" <"$work/ltr.txt")
 echo "left to right: palm ${ltr[0]}, SmartArea up ${ltr[3]} down ${ltr[4]} left ${ltr[5]} right ${ltr[6]}"
@@ -74,4 +84,25 @@ import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-rtl.png"
 close_page
 mapfile -t rtl < <(tr -d "\r" <"$work/rtl.txt")
 [ "${rtl[0]}" = 2 ] || { echo "the Hebrew page changed the palm level to ${rtl[0]}" >&2; exit 1; }
+
+# German has its table; French has none and reads English, left to right
+# (start_page finds the switch at the left).
+start_page de_DE.UTF-8 "$work/de.txt" Touchpad 16 334
+import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-de.png"
+close_page
+start_page fr_FR.UTF-8 "$work/fr.txt" Touchpad 16 334
+import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-fr.png"
+close_page
+
+# A start that fails before there is a page (its report cannot be written)
+# says so in a message box, and ends with a failure once it is read.
+"$wine" "$exe" --simulated-touchpad '--simulated-touchpad-report=Z:\no\such\folder\report.txt' \
+  </dev/null >/dev/null 2>&1 &
+failed=$!
+wait_for xdotool search --onlyvisible --name '^Touchpad$'
+box=$(xdotool search --onlyvisible --name '^Touchpad$' | head -1)
+xdotool windowfocus "$box" key Return
+status=0
+wait "$failed" || status=$?
+[ "$status" = 1 ] || { echo "the failed start ended with $status" >&2; exit 1; }
 echo "passed"

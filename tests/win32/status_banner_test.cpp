@@ -103,6 +103,34 @@ TEST_F(StatusBannerTest, AWrappedMessageGrowsTheWindowSoThePageStaysInView) {
   EXPECT_EQ(hidden.bottom - hidden.top, after.bottom - after.top) << "the window keeps the size it grew to";
 }
 
+TEST_F(StatusBannerTest, APageTallerThanTheScreenScrollsToItsLastLink) {
+  constexpr int32_t kLastLink = 12;
+  HWND lastLink = backend_->Get<WindowElement<ui::Button>>(kLastLink)->Handle();
+  HWND window = GetParent(page_);
+  std::string reason;
+  for (int i = 0; i < 120; ++i) reason += "The device does not recognize the command. ";
+  banner_->Show(BannerMessage::WriteFailed, reason);
+
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  EXPECT_LE(frame.bottom, monitor.rcWork.bottom) << "the window stays on the screen";
+  auto linkInView = [&] {
+    RECT box{}, client{};
+    GetWindowRect(lastLink, &box);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+    GetClientRect(window, &client);
+    return box.top >= 0 && box.bottom <= client.bottom;
+  };
+  ASSERT_FALSE(linkInView()) << "the banner pushes the last link below the window";
+  SendMessageW(window, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_TRUE(linkInView()) << "scrolled to the end, the last link is in view";
+  SendMessageW(window, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(TopIn(banner_->Handle(), window), 0) << "and back at the top, the banner is";
+}
+
 TEST_F(StatusBannerTest, AFailedReadAndAWaitOfferRetryTheSwitchedOffTouchpadTurnOnAndTheClickIsReportedOnce) {
   const std::wstring retry = PageText(ORVANE_BANNER_RETRY_STRING), turnOn = PageText(ORVANE_BANNER_TURN_ON_STRING);
   ASSERT_FALSE(retry.empty());

@@ -10,11 +10,14 @@
 namespace platform::win32 {
 namespace {
 constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
+// Per session: each signed-in user has a page of their own.
+constexpr wchar_t kInstanceMutex[] = L"Local\\Orvane.Touchpad.Window";
+constexpr DWORD kWindowWaitMs = 10000, kWindowPollMs = 50;
 // The page's size in device-independent pixels.
 constexpr int kPageWidth = 620, kPageHeight = 640;
 }  // namespace
 
-AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title)
+AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title, bool rightToLeft)
     : dispatcher_(std::move(dispatcher)) {
   static const bool registered = [] {
     WNDCLASSEXW windowClass{};
@@ -28,13 +31,18 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
     return RegisterClassExW(&windowClass) != 0;
   }();
   if (!registered) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot register the window class");
-  window_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+  // The frame stays unmirrored for now: under Wine 8 a mirrored frame
+  // (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT) paints the page's buttons
+  // black, and no Windows machine has shown it is sound there.
+  (void)rightToLeft;
+  const DWORD mirrored = 0;
+  window_ = CreateWindowExW(mirrored, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the window");
   // The size above is in device-independent pixels: scale it to the monitor.
   const UINT dpi = GetDpiForWindow(window_);
   RECT frame{0, 0, MulDiv(kPageWidth, dpi, 96), MulDiv(kPageHeight, dpi, 96)};
-  AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+  AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, mirrored, dpi);
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -42,6 +50,24 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
 AppWindow::~AppWindow() {
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
+}
+
+bool AppWindow::ShowRunningWindow() {
+  // Kept open until the process ends: the claim is the handle itself.
+  HANDLE claim = CreateMutexW(nullptr, FALSE, kInstanceMutex);
+  if (!claim || GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  CloseHandle(claim);
+  for (DWORD waited = 0; waited < kWindowWaitMs; waited += kWindowPollMs) {
+    if (HWND running = FindWindowW(kClassName, nullptr)) {
+      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+      SetForegroundWindow(running);
+      return true;
+    }
+    Sleep(kWindowPollMs);
+  }
+  // Started but never shown (it failed and is telling the user): this one
+  // ends too, so the user is told once.
+  return true;
 }
 
 void AppWindow::SetPageRoot(HWND root, std::function<void()> arrange) {
@@ -54,7 +80,13 @@ void AppWindow::FitPage() const {
   if (!pageRoot_) return;
   RECT client{};
   GetClientRect(window_, &client);
-  MoveWindow(pageRoot_, 0, 0, client.right, client.bottom, TRUE);
+  // Taller than the window by what the screen could not give; scrolled.
+  SCROLLINFO scroll{sizeof scroll, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  scroll.nMax = extra_ > 0 ? client.bottom + extra_ - 1 : 0;
+  scroll.nPage = extra_ > 0 ? static_cast<UINT>(client.bottom) : 0;
+  scroll.nPos = std::clamp(scrolled_, 0, extra_);
+  SetScrollInfo(window_, SB_VERT, &scroll, TRUE);
+  MoveWindow(pageRoot_, 0, -scroll.nPos, client.right, client.bottom + extra_, TRUE);
   if (arrange_) arrange_();
 }
 
@@ -66,8 +98,52 @@ void AppWindow::GrowBy(int pixels) {
   GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
   const int height = frame.bottom - frame.top;
   const int wanted = std::min(height + pixels, static_cast<int>(monitor.rcWork.bottom - frame.top));
-  if (wanted <= height) return;
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (wanted > height)
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // What the work area cannot hold, the page scrolls to.
+  const int missing = pixels - std::max(0, wanted - height);
+  if (missing <= 0) return;
+  extra_ += missing;
+  FitPage();
+}
+
+int AppWindow::LineHeight() const { return MulDiv(20, GetDpiForWindow(window_), 96); }
+
+void AppWindow::OnScroll(WORD request) {
+  SCROLLINFO scroll{sizeof scroll, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(window_, SB_VERT, &scroll);
+  const int page = static_cast<int>(scroll.nPage);
+  switch (request) {
+    case SB_LINEUP:
+      ScrollTo(scrolled_ - LineHeight());
+      break;
+    case SB_LINEDOWN:
+      ScrollTo(scrolled_ + LineHeight());
+      break;
+    case SB_PAGEUP:
+      ScrollTo(scrolled_ - page);
+      break;
+    case SB_PAGEDOWN:
+      ScrollTo(scrolled_ + page);
+      break;
+    case SB_TOP:
+      ScrollTo(0);
+      break;
+    case SB_BOTTOM:
+      ScrollTo(extra_);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      ScrollTo(scroll.nTrackPos);
+      break;
+    default:
+      break;
+  }
+}
+
+void AppWindow::ScrollTo(int position) {
+  scrolled_ = std::clamp(position, 0, extra_);
+  FitPage();
 }
 
 void AppWindow::Activate() {
@@ -80,11 +156,28 @@ void AppWindow::Activate() {
 void AppWindow::OnActivate(bool active) {
   if (!active) {
     lostFocus_ = activatedOnce_;
+    SaveFocus();
     return;
   }
   activatedOnce_ = true;
   if (!std::exchange(lostFocus_, false)) return;
   Reactivated.Raise();
+}
+
+// Called while the focus is still here, before it leaves.
+void AppWindow::SaveFocus() {
+  HWND focus = GetFocus();
+  if (focus && IsChild(window_, focus)) savedFocus_ = focus;
+}
+
+bool AppWindow::RestoreFocus() {
+  HWND target = savedFocus_;
+  const bool usable =
+      target && IsWindow(target) && IsChild(window_, target) && IsWindowVisible(target) && IsWindowEnabled(target);
+  if (!usable) target = pageRoot_ ? GetNextDlgTabItem(pageRoot_, nullptr, FALSE) : nullptr;
+  if (!target) return false;
+  SetFocus(target);
+  return true;
 }
 
 void PageCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
@@ -106,8 +199,33 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
       if (self) self->FitPage();
       return 0;
     case WM_ACTIVATE:
-      if (self) self->OnActivate(LOWORD(wParam) != WA_INACTIVE);
-      break;  // DefWindowProcW still sets the keyboard focus
+      if (!self) break;
+      self->OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      // The system would give the focus to the frame (or, while minimised,
+      // to nothing), from which no key reaches the page.
+      if (LOWORD(wParam) != WA_INACTIVE && self->RestoreFocus()) return 0;
+      break;
+    case WM_SETFOCUS:
+      if (self && self->RestoreFocus()) return 0;
+      break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      // Only top-level windows hear of a new font, theme or High Contrast.
+      if (self && self->pageRoot_) SendMessageW(self->pageRoot_, message, wParam, lParam);
+      break;
+    case WM_VSCROLL:
+      if (self) self->OnScroll(LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (self && self->extra_ > 0) {
+        self->ScrollTo(self->scrolled_ - GET_WHEEL_DELTA_WPARAM(wParam) * self->LineHeight() * 3 / WHEEL_DELTA);
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // Minimising takes the focus away before the window is deactivated.
+      if (self && (wParam & 0xFFF0) == SC_MINIMIZE) self->SaveFocus();
+      break;
 
     case WM_DPICHANGED: {
       // Moving to a monitor of another scale: take the size the system

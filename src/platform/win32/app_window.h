@@ -28,18 +28,28 @@ class PageCursor : public ui::CoreWindow {
 // child of this window, which keeps it filling the client area.
 class AppWindow : public ui::Window {
  public:
-  AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title);
+  // `rightToLeft`: the page's table reads right to left (the frame itself is
+  // not mirrored yet; see the constructor).
+  AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title, bool rightToLeft = false);
   ~AppWindow() override;
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
+
+  // One window per user session: true when another start already has one,
+  // which then comes to the front (waiting a moment for a window that is
+  // still being made). The first start holds the claim until it ends.
+  static bool ShowRunningWindow();
 
   HWND Handle() const { return window_; }
   // The page's root window; dialog keyboard handling goes to it.
   void SetPageRoot(HWND root, std::function<void()> arrange);
   HWND PageRoot() const { return pageRoot_; }
   // Makes the window taller by `pixels`, as far as the monitor's work area
-  // allows; never shorter.
+  // allows, never shorter; the page scrolls (a vertical scroll bar, the
+  // wheel) through what the work area cannot hold.
   void GrowBy(int pixels);
+  // Scrolls the page to `position` device pixels from its top.
+  void ScrollTo(int position);
 
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }
@@ -52,6 +62,12 @@ class AppWindow : public ui::Window {
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   void FitPage() const;
   void OnActivate(bool active);
+  void SaveFocus();
+  void OnScroll(WORD request);
+  int LineHeight() const;
+  // The control that had the focus when the window was left, or the page's
+  // first one, gets it back; false when there is none to take it.
+  bool RestoreFocus();
 
   std::shared_ptr<Dispatcher> dispatcher_;
   ObjectPtr content_;
@@ -61,6 +77,9 @@ class AppWindow : public ui::Window {
   std::function<void()> arrange_;
   bool activatedOnce_ = false;
   bool lostFocus_ = false;
+  HWND savedFocus_ = nullptr;
+  int extra_ = 0;     // device pixels of page below the window's client area
+  int scrolled_ = 0;  // device pixels scrolled down, 0 to extra_
 };
 
 }  // namespace platform::win32

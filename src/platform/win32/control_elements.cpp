@@ -3,7 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "platform/win32/page_resources.h"
+#include "platform/win32/page_text.h"
 
 namespace platform::win32 {
 namespace {
@@ -14,11 +18,22 @@ std::wstring TextOf(HWND window) {
 }
 
 bool IsClick(UINT message, WPARAM wParam) { return message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED; }
+
+// An owner-drawn button reports the second of two quick clicks as a double
+// click, not as a click.
+bool IsClickOrDoubleClick(UINT message, WPARAM wParam) {
+  return IsClick(message, wParam) || (message == WM_COMMAND && HIWORD(wParam) == BN_DOUBLECLICKED);
+}
 }  // namespace
 
 SliderElement::SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, int minimum, int maximum,
-                             int tickFrequency)
-    : ControlElement(trackbar, std::move(layout)), minimum_(minimum), maximum_(maximum), value_(minimum) {
+                             int tickFrequency, SliderTexts texts)
+    : ControlElement(trackbar, std::move(layout)),
+      minimum_(minimum),
+      maximum_(maximum),
+      value_(minimum),
+      texts_(texts),
+      accessible_(std::make_unique<AccessibleServer>(trackbar, [this] { return Facts(); })) {
   SendMessageW(trackbar, TBM_SETRANGEMIN, FALSE, minimum);
   SendMessageW(trackbar, TBM_SETRANGEMAX, FALSE, maximum);
   SendMessageW(trackbar, TBM_SETTICFREQ, tickFrequency, 0);
@@ -31,7 +46,17 @@ void SliderElement::SetValue(double value) {
   if (clamped == value_) return;
   value_ = clamped;
   SendMessageW(window_, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(clamped)));
+  accessible_->Notify(EVENT_OBJECT_VALUECHANGE);
   ValueChanged.Raise();
+}
+
+AccessibleFacts SliderElement::Facts() const {
+  const auto position = SendMessageW(window_, TBM_GETPOS, 0, 0);
+  AccessibleFacts facts;
+  facts.role = ROLE_SYSTEM_SLIDER;
+  facts.name = PageText(texts_.name);
+  facts.value = PageText(texts_.levels + static_cast<unsigned>(std::max<LRESULT>(0, position - minimum_)));
+  return facts;
 }
 
 bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
@@ -40,6 +65,8 @@ bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& resul
   const auto position = static_cast<double>(SendMessageW(window_, TBM_GETPOS, 0, 0));
   if (position != value_) {
     value_ = position;
+    // The system's trackbar raises none under Wine.
+    accessible_->Notify(EVENT_OBJECT_VALUECHANGE);
     ValueChanged.Raise();
   }
   result = 0;
@@ -53,15 +80,34 @@ void SliderElement::ApplyReadingOrder() {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
+ToggleSwitchElement::ToggleSwitchElement(HWND button, std::shared_ptr<PageLayout> layout, unsigned name)
+    : ControlElement(button, std::move(layout)) {
+  // The window text names it for readers that ask the system's object.
+  SetWindowTextW(button, PageText(name).c_str());
+  accessible_ = std::make_unique<AccessibleServer>(
+      button,
+      [this, name] {
+        AccessibleFacts facts;
+        facts.role = ROLE_SYSTEM_CHECKBUTTON;
+        facts.name = WithoutMnemonic(PageText(name));
+        facts.state = on_ ? STATE_SYSTEM_CHECKED : 0;
+        facts.defaultAction = PageText(ORVANE_TOGGLE_ACTION_STRING);
+        return facts;
+      },
+      // As a click: the reader's call returns before the page acts on it.
+      [button] { PostMessageW(button, BM_CLICK, 0, 0); });
+}
+
 void ToggleSwitchElement::SetIsOn(bool on) {
   if (on == on_) return;
   on_ = on;
   InvalidateRect(window_, nullptr, TRUE);
+  accessible_->Notify(EVENT_OBJECT_STATECHANGE);
   Toggled.Raise();
 }
 
 bool ToggleSwitchElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (IsClick(message, wParam)) {
+  if (IsClickOrDoubleClick(message, wParam)) {
     SetIsOn(!on_);
   } else if (message == WM_DRAWITEM) {
     Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -120,12 +166,33 @@ void ButtonElement::DrawLink(const DRAWITEMSTRUCT& item) const {
   FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
   const bool enabled = !(item.itemState & ODS_DISABLED);
   SetBkMode(item.hDC, TRANSPARENT);
-  SetTextColor(item.hDC, GetSysColor(enabled ? COLOR_HOTLIGHT : COLOR_GRAYTEXT));
+  // Some themes (and Wine's) give the link colour too little contrast.
+  SetTextColor(item.hDC, enabled ? ReadableLinkColour(GetSysColor(COLOR_HOTLIGHT), GetSysColor(COLOR_WINDOW))
+                                 : GetSysColor(COLOR_GRAYTEXT));
   UINT format = DT_SINGLELINE | DT_VCENTER;
   if (GetFlowDirection() == ui::FlowDirection::RightToLeft) format |= DT_RIGHT | DT_RTLREADING;
   const std::wstring text = TextOf(window_);
   DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &box, format);
   if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+double ContrastRatio(COLORREF first, COLORREF second) {
+  auto luminance = [](COLORREF colour) {
+    auto linear = [](BYTE channel) {
+      const double c = channel / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) + 0.0722 * linear(GetBValue(colour));
+  };
+  const double a = luminance(first), b = luminance(second);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+COLORREF ReadableLinkColour(COLORREF preferred, COLORREF background) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(preferred, background) >= kReadable) return preferred;
+  const COLORREF dark = RGB(0x00, 0x56, 0xA3), light = RGB(0x99, 0xD6, 0xFF);
+  return ContrastRatio(dark, background) >= ContrastRatio(light, background) ? dark : light;
 }
 
 bool TextBlockElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {

@@ -26,6 +26,40 @@ constexpr int kStatusBannerId = ui::MainPageElementId("StatusBanner");
 // The pad's picture: its declared size is the SmartArea's coordinate space.
 constexpr SIZE kCanvasSize{300, 180};
 
+// The captions that name the sliders and the switch.
+constexpr int kPalmSliderId = 4, kPalmLabelId = 5, kStvLabelId = 6, kStvSliderId = 7, kSwitchLabelId = 8;
+
+SliderTexts SliderTextsOf(int id) {
+  return id == kPalmSliderId ? SliderTexts{ORVANE_STRING_BASE + kPalmLabelId, ORVANE_PALM_LEVEL_STRING}
+                             : SliderTexts{ORVANE_STRING_BASE + kStvLabelId, ORVANE_STV_LEVEL_STRING};
+}
+
+// The texts beside the sliders, in ORVANE_COMPANION_BASE's order, and the
+// elements they go with.
+constexpr struct {
+  int anchor;
+  PageLayout::Beside where;
+} kCompanions[] = {
+    {kPalmLabelId, PageLayout::Beside::Under},      {kPalmSliderId, PageLayout::Beside::UnderStart},
+    {kPalmSliderId, PageLayout::Beside::UnderEnd},  {kStvLabelId, PageLayout::Beside::Under},
+    {kStvSliderId, PageLayout::Beside::UnderStart}, {kStvSliderId, PageLayout::Beside::UnderEnd},
+};
+
+void AddCompanions(HWND dialog, PageLayout& layout) {
+  const double scale = layout.Scale();
+  for (int i = 0; i < static_cast<int>(std::size(kCompanions)); ++i) {
+    HWND text = GetDlgItem(dialog, ORVANE_COMPANION_BASE + i);
+    if (!text) ThrowFailure(failure::kOutOfBounds, "the page lacks a slider's text");
+    SetWindowTextW(text, PageText(ORVANE_COMPANION_STRING_BASE + i).c_str());
+    RECT box{};
+    GetWindowRect(text, &box);
+    const SIZE natural{static_cast<LONG>(std::lround((box.right - box.left) / scale)),
+                       static_cast<LONG>(std::lround((box.bottom - box.top) / scale))};
+    layout.AddCompanion(text, GetDlgItem(dialog, ORVANE_CONTROL_BASE + kCompanions[i].anchor), kCompanions[i].where,
+                        natural);
+  }
+}
+
 enum class Kind { Root, Surface, Text, Slider, Toggle, LinkButton, PushButton, Canvas, Rectangle };
 
 // What each connection id is; the page connects them in this order.
@@ -116,6 +150,23 @@ class PageHost {
 
 PageHost* HostOf(HWND dialog) { return reinterpret_cast<PageHost*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
+// The dialog manager sends a button's Enter to the page, also for a button
+// inside the banner: it goes on to the window the button belongs to. Enter on
+// a push button that is not the default one comes as IDOK without a control.
+bool RouteCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  auto control = reinterpret_cast<HWND>(lParam);
+  if (!control && LOWORD(wParam) == IDOK) {
+    HWND focus = GetFocus();
+    const bool pushButton = focus && IsChild(dialog, focus) &&
+                            (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+    if (pushButton) SendMessageW(focus, BM_CLICK, 0, 0);
+    return pushButton;
+  }
+  if (!control || GetParent(control) == dialog) return false;
+  SendMessageW(GetParent(control), WM_COMMAND, wParam, lParam);
+  return true;
+}
+
 INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   PageHost* host = HostOf(dialog);
   if (!host) return FALSE;
@@ -123,18 +174,31 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_COMMAND:
       if (lParam && host->Forward(LOWORD(wParam), message, wParam, lParam, result)) return TRUE;
-      return FALSE;
+      return RouteCommand(dialog, wParam, lParam) ? TRUE : FALSE;
     case WM_HSCROLL:
     case WM_CTLCOLORSTATIC:
       if (lParam && host->Forward(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), message, wParam, lParam, result)) {
         if (message == WM_CTLCOLORSTATIC) return static_cast<INT_PTR>(result);
         return TRUE;
       }
-      return message == WM_CTLCOLORSTATIC ? reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW)) : FALSE;
+      if (message != WM_CTLCOLORSTATIC) return FALSE;
+      // The texts beside the sliders, in the system's colours.
+      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
     case WM_DRAWITEM:
       return host->Forward(static_cast<int>(wParam), message, wParam, lParam, result) ? TRUE : FALSE;
     case WM_CTLCOLORDLG:
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      // Fonts and colours anew; the common controls need the message too.
+      for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, message, wParam, lParam);
+      host->ApplyFonts();
+      host->layout->Arrange();
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return TRUE;
     case WM_DPICHANGED_AFTERPARENT:
       host->ApplyFonts();
       host->layout->Arrange();
@@ -208,10 +272,11 @@ std::vector<Made> WrapControls(HWND dialog, const std::shared_ptr<PageHost>& hos
         break;
       case Kind::Slider:
         made.push_back(MakeWindowElement<SliderElement>(control, layout, kLevelSliderRange.minimum,
-                                                        kLevelSliderRange.maximum, kLevelSliderRange.tickFrequency));
+                                                        kLevelSliderRange.maximum, kLevelSliderRange.tickFrequency,
+                                                        SliderTextsOf(id)));
         break;
       case Kind::Toggle:
-        made.push_back(MakeWindowElement<ToggleSwitchElement>(control, layout));
+        made.push_back(MakeWindowElement<ToggleSwitchElement>(control, layout, ORVANE_STRING_BASE + kSwitchLabelId));
         break;
       case Kind::LinkButton:
       case Kind::PushButton:
@@ -251,6 +316,7 @@ void DialogMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri
   if (!dialog) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the page");
   auto host = std::make_shared<PageHost>(dialog);
   auto made = WrapControls(dialog, host);
+  AddCompanions(dialog, *host->layout);
   HWND strip = GetDlgItem(dialog, ORVANE_CONTROL_BASE + kStatusBannerId);
   if (!strip) ThrowFailure(failure::kOutOfBounds, "the page lacks its status banner");
   auto banner = std::make_shared<StatusBannerElement>(strip, host->layout);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace platform::win32 {
@@ -21,6 +22,28 @@ double AlignedLeft(ui::HorizontalAlignment alignment, const ui::Thickness& margi
 
 void PageLayout::Add(HWND window, const std::shared_ptr<ui::UIElement>& element, SIZE natural) {
   items_.push_back({window, element, natural});
+}
+
+void PageLayout::AddCompanion(HWND window, HWND anchor, Beside where, SIZE natural) {
+  companions_.push_back({window, anchor, where, natural});
+}
+
+void PageLayout::PlaceCompanion(const Companion& companion, const Placed* anchor) const {
+  ShowWindow(companion.window, anchor ? SW_SHOWNA : SW_HIDE);
+  if (!anchor) return;
+  const double scale = Scale();
+  const RECT& box = anchor->box;
+  const int width = static_cast<int>(std::lround(companion.natural.cx * scale));
+  const int height = static_cast<int>(std::lround(companion.natural.cy * scale));
+  // The start is at the right in a right-to-left flow.
+  const bool atRight = (companion.where == Beside::UnderEnd) != anchor->rightToLeft;
+  const int left = atRight ? static_cast<int>(box.right) - width : static_cast<int>(box.left);
+  MoveWindow(companion.window, left, box.bottom, width, height, TRUE);
+  const bool alignRight = companion.where == Beside::Under ? anchor->rightToLeft : atRight;
+  const LONG_PTR style = GetWindowLongPtrW(companion.window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
+  SetWindowLongPtrW(companion.window, GWL_STYLE, style | (alignRight ? SS_RIGHT : SS_LEFT));
+  const LONG_PTR extended = GetWindowLongPtrW(companion.window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_RTLREADING);
+  SetWindowLongPtrW(companion.window, GWL_EXSTYLE, extended | (anchor->rightToLeft ? WS_EX_RTLREADING : 0));
 }
 
 void PageLayout::SetTopStrip(HWND window, std::function<int(int width)> heightFor) {
@@ -45,6 +68,7 @@ void PageLayout::Arrange() const {
   const double available = client.right / scale;
   int top = 0;
   int bottom = 0;
+  std::map<HWND, Placed> placed;  // the shown elements
   if (strip_) {
     top = stripHeight_(client.right);
     if (top > 0) MoveWindow(strip_, 0, 0, client.right, top, TRUE);
@@ -64,10 +88,17 @@ void PageLayout::Arrange() const {
     const double height = std::isnan(element->Height()) ? item.natural.cy : element->Height();
     if (alignment == ui::HorizontalAlignment::Stretch) width = available - margin.left - margin.right;
     const double left = AlignedLeft(alignment, margin, width, available);
-    MoveWindow(item.window, static_cast<int>(std::lround(left * scale)),
-               top + static_cast<int>(std::lround(margin.top * scale)), static_cast<int>(std::lround(width * scale)),
-               static_cast<int>(std::lround(height * scale)), TRUE);
+    const RECT box{static_cast<LONG>(std::lround(left * scale)),
+                   top + static_cast<LONG>(std::lround(margin.top * scale)),
+                   static_cast<LONG>(std::lround((left + width) * scale)),
+                   top + static_cast<LONG>(std::lround((margin.top + height) * scale))};
+    MoveWindow(item.window, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+    placed[item.window] = {box, element->GetFlowDirection() == ui::FlowDirection::RightToLeft};
     bottom = std::max(bottom, top + static_cast<int>(std::lround((margin.top + height + margin.bottom) * scale)));
+  }
+  for (const auto& companion : companions_) {
+    auto anchor = placed.find(companion.anchor);
+    PlaceCompanion(companion, anchor == placed.end() ? nullptr : &anchor->second);
   }
   if (grow_ && bottom > client.bottom) grow_(bottom - client.bottom);
 }

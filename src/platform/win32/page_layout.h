@@ -23,8 +23,16 @@ class PageLayout {
     SIZE natural;  // the template's size, in device-independent pixels
   };
 
+  // Where a companion goes relative to its anchor: under it, or under its
+  // start or its end (the start is the left in a left-to-right flow).
+  enum class Beside { Under, UnderStart, UnderEnd };
+
   explicit PageLayout(HWND root) : root_(root) {}
   void Add(HWND window, const std::shared_ptr<ui::UIElement>& element, SIZE natural);
+  // A text the page does not know of (a slider's end labels, a caption's
+  // explanation): placed by its anchor, shown while the anchor is, and read
+  // in the anchor's direction. `natural` is its size, as for Add.
+  void AddCompanion(HWND window, HWND anchor, Beside where, SIZE natural);
   // A strip across the top, `heightFor(width)` device pixels high (0 while
   // hidden), that moves every element down by its height.
   void SetTopStrip(HWND window, std::function<int(int width)> heightFor);
@@ -38,8 +46,21 @@ class PageLayout {
   SIZE NaturalSize(HWND window) const;
 
  private:
+  struct Companion {
+    HWND window;
+    HWND anchor;
+    Beside where;
+    SIZE natural;
+  };
+  struct Placed {
+    RECT box;
+    bool rightToLeft;
+  };
+  void PlaceCompanion(const Companion& companion, const Placed* anchor) const;
+
   HWND root_;
   std::vector<Item> items_;
+  std::vector<Companion> companions_;
   HWND strip_ = nullptr;
   std::function<int(int)> stripHeight_;
   std::function<void(int)> grow_;

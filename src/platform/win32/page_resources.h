@@ -15,3 +15,16 @@
 #define ORVANE_BANNER_ERROR_STRING 252
 // The SmartArea's description with its numbers in braces.
 #define ORVANE_AREA_SENTENCE_STRING 253
+// The message box of a start that failed before there was a page.
+#define ORVANE_START_FAILED_STRING 254
+// The switch's default action, for assistive technology.
+#define ORVANE_TOGGLE_ACTION_STRING 255
+// The sliders' levels for assistive technology, lowest first: palm
+// rejection's five from this, then sensitivity's five.
+#define ORVANE_PALM_LEVEL_STRING 260
+#define ORVANE_STV_LEVEL_STRING 265
+// Texts the page does not know of, placed beside the elements they belong
+// to: a control's id and its text's are these plus 0 to 5 (palm rejection's
+// explanation, lowest and highest end, then the same for sensitivity).
+#define ORVANE_COMPANION_BASE 130
+#define ORVANE_COMPANION_STRING_BASE 270

@@ -70,6 +70,15 @@ StatusBannerElement::StatusBannerElement(HWND strip, std::shared_ptr<PageLayout>
       strip, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kActionId)), GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(strip, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(strip, SW_HIDE);
+  accessible_ = std::make_unique<AccessibleServer>(strip, [this] {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+    AccessibleFacts facts;
+    facts.role = ROLE_SYSTEM_ALERT;
+    facts.name = text;
+    facts.state = STATE_SYSTEM_READONLY;
+    return facts;
+  });
 }
 
 StatusBannerElement::~StatusBannerElement() {
@@ -91,9 +100,7 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
     text += L"\r\n" + line;
   }
   shown_ = message;
-  tint_ = HighContrast() ? GetSysColor(COLOR_INFOBK) : TintOf(message);
-  if (brush_) DeleteObject(brush_);
-  brush_ = CreateSolidBrush(tint_);
+  Tint(message);
   SetWindowTextW(window_, text.c_str());
   SetWindowTextW(text_, text.c_str());
   SetWindowTextW(action_, ActionCaption(shown_).c_str());
@@ -102,17 +109,27 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
   layout_->Arrange();
   PlaceChildren();
   InvalidateRect(window_, nullptr, TRUE);
-  NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
+  accessible_->Notify(EVENT_SYSTEM_ALERT);
 }
 
 void StatusBannerElement::Hide() {
   // The focus leaves the button before it goes, for the next control.
-  if (GetFocus() == action_) SendMessageW(GetParent(window_), WM_NEXTDLGCTL, 0, FALSE);
+  if (GetFocus() == action_) {
+    SendMessageW(GetParent(window_), WM_NEXTDLGCTL, 0, FALSE);
+    if (GetFocus() == action_) SetFocus(GetParent(window_));
+  }
   shown_.reset();
   ShowWindow(action_, SW_HIDE);
   ShowWindow(window_, SW_HIDE);
   SetWindowTextW(window_, L"");
   layout_->Arrange();
+}
+
+void StatusBannerElement::Tint(BannerMessage message) {
+  tint_ = HighContrast() ? GetSysColor(COLOR_INFOBK) : TintOf(message);
+  if (brush_) DeleteObject(brush_);
+  brush_ = CreateSolidBrush(tint_);
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 int StatusBannerElement::Pixels(double dip) const { return static_cast<int>(std::lround(dip * layout_->Scale())); }
@@ -182,6 +199,11 @@ LRESULT CALLBACK StatusBannerElement::Procedure(HWND strip, UINT message, WPARAM
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(self->font_);
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // High Contrast turned on or off: the tint follows.
+      if (self->shown_) self->Tint(*self->shown_);
+      return 0;
     case WM_SIZE:
       self->PlaceChildren();
       return 0;

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "platform/ui/status_banner.h"
+#include "platform/win32/accessible_object.h"
 #include "platform/win32/window_element.h"
 
 namespace platform::win32 {
 
 // The status banner: a tinted strip across the top of the page with a text
-// and at most one button, Retry. The strip's window text is what it says, so
-// a screen reader names the strip by it, and showing raises the system's
-// alert event. While shown the page below it moves down by its height.
+// and at most one button, Retry. Assistive technology reads the strip as an
+// alert named by what it says (its window text says it too), and showing
+// raises the system's alert event. While shown the page below it moves down by its height.
 // Registers the strip's window class; the page's template names it.
 void RegisterStatusBannerClass();
 
@@ -39,6 +40,7 @@ class StatusBannerElement : public WindowElement<ui::StatusBanner> {
   friend void RegisterStatusBannerClass();
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   void PlaceChildren() const;
+  void Tint(ui::BannerMessage message);
   SIZE ButtonSize() const;
   int Pixels(double dip) const;
 
@@ -48,6 +50,7 @@ class StatusBannerElement : public WindowElement<ui::StatusBanner> {
   std::optional<ui::BannerMessage> shown_;
   COLORREF tint_ = 0;
   HBRUSH brush_ = nullptr;
+  std::unique_ptr<AccessibleServer> accessible_;
 };
 
 // A message's text in the user's language, from the string table.

@@ -16,10 +16,15 @@
 
 namespace platform::win32 {
 namespace {
+constexpr unsigned kCanvasConnectionId = ui::MainPageElementId("SmartAreaCanvas");
+
 // What GWLP_USERDATA of a surface window points to.
 struct SurfaceLink {
   PanelElement* panel = nullptr;
   CanvasElement* canvas = nullptr;
+  // Between a press and its release; the last position the pointer had.
+  bool pressed = false;
+  LPARAM last = 0;
 };
 
 SurfaceLink* LinkOf(HWND window) { return reinterpret_cast<SurfaceLink*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -30,6 +35,16 @@ void Link(HWND window, SurfaceLink link) {
 }
 
 double ScaleOf(HWND window) { return GetDpiForWindow(window) / 96.0; }
+
+bool Pointer(SurfaceLink& link, UINT message, LPARAM lParam) {
+  // Before the release lets the capture go, which would end the drag twice.
+  if (message == WM_LBUTTONUP) link.pressed = false;
+  link.last = lParam;
+  const bool used = (link.canvas && link.canvas->OnPointerMessage(message, lParam)) ||
+                    (link.panel && link.panel->OnPointerMessage(message, lParam));
+  if (used && message == WM_LBUTTONDOWN) link.pressed = true;
+  return used;
+}
 
 LRESULT CALLBACK SurfaceProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   SurfaceLink* link = LinkOf(window);
@@ -65,14 +80,17 @@ LRESULT CALLBACK SurfaceProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_KILLFOCUS:
       InvalidateRect(window, nullptr, FALSE);  // the focus ring
       break;
+    case WM_CAPTURECHANGED:
+      // Another window took the pointer (a system prompt, Alt+Tab): the drag
+      // ends where the pointer last was, or hovering would go on moving it.
+      if (link && link->pressed && reinterpret_cast<HWND>(lParam) != window) Pointer(*link, WM_LBUTTONUP, link->last);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
       // A click focuses the picture, as a click on a built-in control does.
       if (message == WM_LBUTTONDOWN && link && link->canvas && GetFocus() != window) SetFocus(window);
-      if (link && link->canvas && link->canvas->OnPointerMessage(message, lParam)) return 0;
-      if (link && link->panel && link->panel->OnPointerMessage(message, lParam)) return 0;
+      if (link && Pointer(*link, message, lParam)) return 0;
       break;
     default:
       break;
@@ -124,6 +142,14 @@ CanvasElement::CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SI
   // The page reads the picture's declared size as the SmartArea's space.
   WindowElement::SetWidth(declared.cx);
   WindowElement::SetHeight(declared.cy);
+  accessible_ = std::make_unique<AccessibleServer>(window, [this] {
+    AccessibleFacts facts;
+    facts.role = ROLE_SYSTEM_GRAPHIC;
+    facts.name = PageText(ORVANE_STRING_BASE + kCanvasConnectionId);
+    facts.value = area_;
+    facts.description = area_;
+    return facts;
+  });
 }
 
 namespace {
@@ -152,8 +178,6 @@ std::optional<ui::VirtualKey> VirtualKeyOf(WPARAM key) {
 
 bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-constexpr unsigned kCanvasConnectionId = ui::MainPageElementId("SmartAreaCanvas");
-
 // The user's decimal separator, as the system's number settings give it.
 std::string DecimalSeparator() {
   wchar_t separator[8] = L".";
@@ -175,7 +199,10 @@ void CanvasElement::SetDescribedArea(ui::AreaPercentages area) {
   const std::string sentence = Narrow(PageText(ORVANE_AREA_SENTENCE_STRING));
   if (sentence.empty()) return;
   const std::string separator = DecimalSeparator();
-  SetWindowTextW(window_, (name + L", " + Widen(ui::DescribeArea(sentence, area, separator))).c_str());
+  area_ = Widen(ui::DescribeArea(sentence, area, separator));
+  SetWindowTextW(window_, (name + L", " + area_).c_str());
+  accessible_->Notify(EVENT_OBJECT_VALUECHANGE);
+  accessible_->Notify(EVENT_OBJECT_DESCRIPTIONCHANGE);
 }
 
 bool CanvasElement::OnPointerMessage(UINT message, LPARAM lParam) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/win32/accessible_object.h"
 #include "platform/win32/window_element.h"
 
 namespace platform::win32 {
@@ -71,8 +75,9 @@ class RectangleElement : public ui::Rectangle, public ScreenPlaced {
 // direction. Painted double buffered at the window's DPI; its opacity is
 // painted with alpha. Pointer events bubble to the surface under it. A tab
 // stop that a click focuses too; while focused it shows a focus ring and
-// raises KeyDown for its keys. Its window text, which a screen reader reads
-// as its name, says which area it shows.
+// raises KeyDown for its keys. Assistive technology reads it as a graphic
+// named after the SmartArea whose value says which area it shows; its window
+// text says both, for readers that ask the system's object.
 class CanvasElement : public WindowElement<ui::Canvas> {
  public:
   CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SIZE declared);
@@ -92,6 +97,8 @@ class CanvasElement : public WindowElement<ui::Canvas> {
  private:
   std::weak_ptr<RectangleElement> rectangle_;
   std::weak_ptr<PanelElement> surface_;
+  std::wstring area_;
+  std::unique_ptr<AccessibleServer> accessible_;
 };
 
 // Registers the window classes of the panel and the canvas; the page's

@@ -13,28 +13,17 @@
 
 namespace platform::win32 {
 
-std::string LayoutDirectionOf(const std::wstring& localeName) {
-  wchar_t layout[4] = {};
-  if (GetLocaleInfoEx(localeName.c_str(), LOCALE_IREADINGLAYOUT, layout, 4) == 0) return "LTR";
-  return layout[0] == L'1' ? "RTL" : "LTR";
-}
-
-std::string UserLayoutDirection() {
-  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-  if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0)
-    return LayoutDirectionOf(LOCALE_NAME_USER_DEFAULT);
-  return LayoutDirectionOf(name);
-}
-
 void Win32ApplicationBackend::Run(const std::function<std::shared_ptr<ui::Application>()>& create) {
   std::exception_ptr failure;
   auto fail = [&failure](std::exception_ptr error) {
     if (!failure) failure = std::move(error);
     PostQuitMessage(1);
   };
-  ui::SetCurrentViewQualifiers({{"LayoutDirection", UserLayoutDirection()}});
+  // The language of the texts shown decides the direction, not the locale.
+  const bool rightToLeft = ReadsRightToLeft(PageTable());
+  ui::SetCurrentViewQualifiers({{"LayoutDirection", rightToLeft ? "RTL" : "LTR"}});
   auto dispatcher = std::make_shared<MessageDispatcher>(fail);
-  auto window = std::make_shared<AppWindow>(dispatcher, PageText(ORVANE_STRING_BASE));
+  auto window = std::make_shared<AppWindow>(dispatcher, PageText(ORVANE_STRING_BASE), rightToLeft);
   ui::SetCurrentWindow(window);
   std::shared_ptr<ui::Application> application;
   try {

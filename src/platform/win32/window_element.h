@@ -114,6 +114,17 @@ class WindowElement : public Interface, public ScreenPlaced, public ParentMessag
   double left_ = 0, top_ = 0;
 };
 
+// Moves the keyboard focus from `control` to the next control of its dialog
+// that takes it, as Tab would: a window that is hidden or disabled while it
+// has the focus leaves it nowhere, and Tab and the arrows stop working.
+inline void HandFocusOn(HWND control) {
+  if (GetFocus() != control) return;
+  HWND dialog = GetParent(control);
+  SendMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);
+  // No other control takes it: the page keeps it.
+  if (GetFocus() == control) SetFocus(dialog);
+}
+
 // A colour `opacity` of the way from the background to the foreground, as a
 // text drawn at that opacity over the background looks.
 inline COLORREF Blend(COLORREF foreground, COLORREF background, double opacity) {
@@ -122,5 +133,13 @@ inline COLORREF Blend(COLORREF foreground, COLORREF background, double opacity) 
              channel(GetGValue(foreground), GetGValue(background)),
              channel(GetBValue(foreground), GetBValue(background)));
 }
+
+// How far apart two colours' luminances are, from 1 (the same) to 21 (black
+// on white), as the usual readability rules measure it.
+double ContrastRatio(COLORREF first, COLORREF second);
+
+// `preferred` where it reads at 4.5:1 on `background` or better, else a
+// link blue that does (dark on a light background, light on a dark one).
+COLORREF ReadableLinkColour(COLORREF preferred, COLORREF background);
 
 }  // namespace platform::win32

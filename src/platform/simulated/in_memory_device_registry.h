@@ -8,7 +8,7 @@
 
 #include "platform/custom_device.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
 // Something a test places in the registry under an identifier.
 class InMemoryDevice {
@@ -43,4 +43,4 @@ class InMemoryDeviceRegistry : public CustomDeviceBackend {
   std::vector<OpenRequest> openRequests_;
 };
 
-}  // namespace platform::headless
+}  // namespace platform::simulated

@@ -1,8 +1,8 @@
-#include "platform/headless/device/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_device_registry.h"
 
 #include <utility>
 
-namespace platform::headless {
+namespace platform::simulated {
 
 void InMemoryDeviceRegistry::Add(const std::string& deviceId, std::shared_ptr<InMemoryDevice> device) {
   std::scoped_lock lock(mutex_);
@@ -35,4 +35,4 @@ AsyncOperation<std::shared_ptr<CustomDevice>> InMemoryDeviceRegistry::Open(const
   return device->Open();
 }
 
-}  // namespace platform::headless
+}  // namespace platform::simulated

@@ -14,12 +14,13 @@
 #include "platform/buffer.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
-#include "platform/headless/device/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_device_registry.h"
 #include "protocol/driver_answer.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
-// A touchpad driver in memory, for tests. It answers the touchpad's I/O
+// A touchpad driver in memory: the touchpad `--simulated-touchpad` shows, and
+// the tests' stand-in for the driver. It answers the touchpad's I/O
 // control as the emulator does, through the protocol's answering core, but
 // stores any well-formed write (the emulator refuses values out of range and
 // writes under a BIOS lock); failures, holds and the record of requests are
@@ -119,4 +120,4 @@ class InMemoryTouchpad : public InMemoryDevice, public std::enable_shared_from_t
   std::deque<PendingAnswer> held_;
 };
 
-}  // namespace platform::headless
+}  // namespace platform::simulated

@@ -1,11 +1,11 @@
-#include "platform/headless/device/in_memory_touchpad.h"
+#include "platform/simulated/in_memory_touchpad.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "protocol/value_codec.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 namespace {
 
 // As much of a request as the driver reads; a held answer keeps only this.
@@ -209,4 +209,4 @@ void InMemoryTouchpad::Answer(PendingAnswer& pending) {
   }
 }
 
-}  // namespace platform::headless
+}  // namespace platform::simulated

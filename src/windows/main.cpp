@@ -15,14 +15,19 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/device/in_memory_device_registry.h"
-#include "platform/headless/device/in_memory_touchpad.h"
+#include "platform/failure.h"
+#include "platform/simulated/in_memory_device_registry.h"
+#include "platform/simulated/in_memory_touchpad.h"
+#include "platform/win32/app_window.h"
 #include "platform/win32/dialog_markup_loader.h"
 #include "platform/win32/interface_watcher.h"
 #include "platform/win32/io_control_device.h"
+#include "platform/win32/page_resources.h"
+#include "platform/win32/page_text.h"
 #include "platform/win32/shell_launcher.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_application_backend.h"
+#include "platform/win32/win32_failure.h"
 #include "protocol/touchpad_values.h"
 
 namespace {
@@ -40,14 +45,14 @@ std::vector<std::string> Arguments() {
 
 // The in-memory touchpad in place of the driver: for a user without the
 // device, and for the end-to-end tests under Wine.
-std::shared_ptr<platform::headless::InMemoryTouchpad> UseSimulatedTouchpad() {
-  using platform::headless::InMemoryTouchpad;
+std::shared_ptr<platform::simulated::InMemoryTouchpad> UseSimulatedTouchpad() {
+  using platform::simulated::InMemoryTouchpad;
   auto touchpad = std::make_shared<InMemoryTouchpad>();
   touchpad->SetSettings(touchpad_protocol::kFactoryValues);
   touchpad->SetDefaults(touchpad_protocol::kFactoryValues);
   touchpad->SetUIFunctions(touchpad_protocol::kFactoryFeatureMasks.tpUISupportFunction,
                            touchpad_protocol::kFactoryFeatureMasks.psUISupportFunction);
-  auto registry = std::make_shared<platform::headless::InMemoryDeviceRegistry>();
+  auto registry = std::make_shared<platform::simulated::InMemoryDeviceRegistry>();
   registry->Add(kSimulatedTouchpadId, touchpad);
   platform::SetCustomDeviceBackend(registry);
   platform::win32::InterfaceWatchFunctions present;
@@ -62,9 +67,27 @@ std::shared_ptr<platform::headless::InMemoryTouchpad> UseSimulatedTouchpad() {
 
 // What the simulated touchpad holds when the window closes, one value a line
 // in the driver's order, for the end-to-end tests.
-void WriteSettings(const platform::headless::InMemoryTouchpad& touchpad, const std::string& path) {
+void WriteSettings(const platform::simulated::InMemoryTouchpad& touchpad, const std::string& path) {
   std::ofstream out(std::filesystem::path(platform::win32::Widen(path)));
   for (int32_t value : touchpad.Settings()) out << value << '\n';
+}
+
+// A report that could not be written at the end would be lost unseen: the
+// start fails instead, while there is still someone to tell.
+void CheckReportWritable(const std::string& path) {
+  HANDLE file = CreateFileW(platform::win32::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    platform::ThrowFailure(platform::win32::FailureFromWin32Error(GetLastError()), "cannot write " + path);
+  CloseHandle(file);
+}
+
+// There is no page yet to show a failure on: a message box says it.
+void ShowStartFailure(int32_t code) {
+  using platform::win32::PageText;
+  const std::wstring text =
+      PageText(ORVANE_START_FAILED_STRING) + L"\r\n\r\n" + platform::win32::Widen(platform::FailureText(code));
+  MessageBoxW(nullptr, text.c_str(), PageText(ORVANE_STRING_BASE).c_str(), MB_OK | MB_ICONERROR);
 }
 
 std::string OptionValue(const std::vector<std::string>& arguments, std::string_view name) {
@@ -82,7 +105,8 @@ void UseTouchpadDriver() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const auto arguments = Arguments();
-  // A failure that reaches this far ends the application quietly.
+  // A second page would overwrite the first one's settings with its own.
+  if (platform::win32::AppWindow::ShowRunningWindow()) return EXIT_SUCCESS;
   try {
     // The shell's launch of the settings page wants a single-threaded apartment.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -94,7 +118,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     bool simulated = false;
     for (const auto& argument : arguments) simulated = simulated || argument == "--simulated-touchpad";
     const std::string report = OptionValue(arguments, "--simulated-touchpad-report");
-    std::shared_ptr<platform::headless::InMemoryTouchpad> touchpad;
+    if (!report.empty()) CheckReportWritable(report);
+    std::shared_ptr<platform::simulated::InMemoryTouchpad> touchpad;
     if (simulated)
       touchpad = UseSimulatedTouchpad();
     else
@@ -102,7 +127,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const int status = OrvaneTouchpad::Main(arguments);
     if (touchpad && !report.empty()) WriteSettings(*touchpad, report);
     return status;
+  } catch (const platform::FailureException& failure) {
+    ShowStartFailure(failure.Code());
   } catch (...) {
-    return EXIT_FAILURE;
+    ShowStartFailure(platform::failure::kGeneric);
   }
+  return EXIT_FAILURE;
 }
