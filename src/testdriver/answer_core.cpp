@@ -105,16 +105,16 @@ otd_outcome otd_answer_now(uint32_t code, uint8_t* buffer, uint32_t inputLength,
   if (outputLength) std::fill_n(buffer, outputLength, uint8_t{0});
   const std::span<const uint8_t> in(input.data(), kept);
   const std::span<uint8_t> out(buffer, outputLength);
-  const touchpad_protocol::DriverValues values{touchpad_emulator::CurrentValues(touchpad.model),
-                                               touchpad_emulator::DefaultValues(touchpad.model),
-                                               {touchpad.model.tpUISupportFunction,
-                                                touchpad.model.psUISupportFunction}};
+  const touchpad_protocol::DriverValues values{
+      touchpad_emulator::CurrentValues(touchpad.model),
+      touchpad_emulator::DefaultValues(touchpad.model),
+      {touchpad.model.tpUISupportFunction, touchpad.model.psUISupportFunction}};
   const auto answer = touchpad_protocol::AnswerIoControl(values, code, in, out);
   if (answer.status != touchpad_protocol::AnswerStatus::Answered) return Complete(OTD_STATUS_INVALID_PARAMETER);
   if (answer.written) {
     const auto& settings = *answer.written;
-    if (!touchpad_protocol::CarriesWriteConstant(in) || !touchpad_emulator::IsAcceptable(settings) ||
-        settings[1] < 0 || settings[1] > touchpad_emulator::kHighestSettableLevel || settings[2] < 0 ||
+    if (!touchpad_protocol::CarriesWriteConstant(in) || !touchpad_emulator::IsAcceptable(settings) || settings[1] < 0 ||
+        settings[1] > touchpad_emulator::kHighestSettableLevel || settings[2] < 0 ||
         settings[2] > touchpad_emulator::kHighestSettableLevel)
       return Complete(OTD_STATUS_INVALID_PARAMETER);
     if (!touchpad.model.biosAllowsEdits) return Complete(OTD_STATUS_ACCESS_DENIED);
@@ -187,7 +187,9 @@ uint32_t otd_apply_control(const otd_control* control) {
 
 int otd_plugged(void) { return touchpad.plugged; }
 
-void otd_note_held(int change) { touchpad.pending = static_cast<uint32_t>(static_cast<int>(touchpad.pending) + change); }
+void otd_note_held(int change) {
+  touchpad.pending = static_cast<uint32_t>(static_cast<int>(touchpad.pending) + change);
+}
 
 void otd_note_cancelled(void) { ++touchpad.cancelled; }
 

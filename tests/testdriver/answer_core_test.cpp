@@ -1,6 +1,8 @@
 // The test driver's answering core, held against the emulator: the same
 // steps give the same record on both, and both equal the record the driver
 // under Wine must give (agreement_expected.txt).
+#include "testdriver/answer_core.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "emulator/command_answer.h"
 #include "emulator/control_command.h"
 #include "emulator/device_profile.h"
-#include "testdriver/answer_core.h"
 #include "testdriver/tool/control_text.h"
 #include "testdriver/tool/status_text.h"
 
@@ -43,8 +44,8 @@ otd_factory EmulatorFactory() {
 Seen SendToCore(const Step& step) {
   Bytes buffer(std::max<size_t>(step.input.size(), step.capacity), 0xAA);
   std::copy(step.input.begin(), step.input.end(), buffer.begin());
-  const otd_outcome outcome = otd_receive(step.code, buffer.data(), static_cast<uint32_t>(step.input.size()),
-                                          step.capacity);
+  const otd_outcome outcome =
+      otd_receive(step.code, buffer.data(), static_cast<uint32_t>(step.input.size()), step.capacity);
   EXPECT_EQ(outcome.handling, OTD_COMPLETE) << step.what;
   buffer.resize(outcome.information);
   return {orvane_agreement::Win32ErrorOf(outcome.status), outcome.information, buffer};

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +60,9 @@ class InterfaceWatcher : public DeviceWatcher {
   HWND window_ = nullptr;
   bool stopRequested_ = false;
   std::thread thread_;
-  std::set<std::wstring> present_;  // lower case; the watcher thread's own
+  // The id each present interface was added with, by its lower-case link;
+  // the watcher thread's own.
+  std::map<std::wstring, std::string> present_;
 };
 
 class InterfaceWatcherBackend : public DeviceWatcherBackend {

@@ -123,7 +123,7 @@ static void release_held(FILE_OBJECT* file, NTSTATUS status, BOOLEAN count_as_ca
 /* ---- delayed requests ---- */
 
 struct delayed {
-  IO_WORKITEM* work;
+  PIO_WORKITEM work;
   IRP* irp;
   ULONG delay_ms;
 };

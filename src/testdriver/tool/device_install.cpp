@@ -79,8 +79,8 @@ int RemoveDevices() {
   device.cbSize = sizeof(device);
   for (DWORD i = 0; SetupDiEnumDeviceInfo(set.Get(), i, &device); ++i) {
     wchar_t ids[512] = {};
-    if (!SetupDiGetDeviceRegistryPropertyW(set.Get(), &device, SPDRP_HARDWAREID, nullptr,
-                                           reinterpret_cast<BYTE*>(ids), sizeof(ids) - sizeof(wchar_t), nullptr))
+    if (!SetupDiGetDeviceRegistryPropertyW(set.Get(), &device, SPDRP_HARDWAREID, nullptr, reinterpret_cast<BYTE*>(ids),
+                                           sizeof(ids) - sizeof(wchar_t), nullptr))
       continue;
     if (_wcsicmp(ids, kHardwareId) != 0) continue;
     if (SetupDiCallClassInstaller(DIF_REMOVE, set.Get(), &device))

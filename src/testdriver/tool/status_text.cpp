@@ -9,7 +9,7 @@ namespace orvane_testdriver {
 namespace {
 
 constexpr std::array<std::string_view, OTD_SLOT_COUNT> kCommandNames = {"set",      "get",       "device",
-                                                                         "defaults", "functions", "unknown"};
+                                                                        "defaults", "functions", "unknown"};
 
 }  // namespace
 

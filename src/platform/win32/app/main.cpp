@@ -7,9 +7,11 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,9 +85,13 @@ std::string OptionValue(const std::vector<std::string>& arguments, std::string_v
   return {};
 }
 
-void UseTouchpadDriver() {
-  platform::SetCustomDeviceBackend(std::make_shared<platform::win32::IoControlDeviceBackend>());
+// Returns what to run when the window has closed: requests still in flight
+// are cancelled and finished while the page and its dispatcher live.
+std::function<void()> UseTouchpadDriver() {
+  auto devices = std::make_shared<platform::win32::IoControlDeviceBackend>();
+  platform::SetCustomDeviceBackend(devices);
   platform::SetDeviceWatcherBackend(std::make_shared<platform::win32::InterfaceWatcherBackend>());
+  return [devices] { devices->CancelAndWait(std::chrono::seconds(2)); };
 }
 }  // namespace
 
@@ -97,17 +103,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    platform::ui::SetApplicationBackend(std::make_shared<platform::win32::Win32ApplicationBackend>());
     platform::ui::SetMarkupLoader(std::make_shared<platform::win32::DialogMarkupLoader>());
     platform::ui::SetLauncherBackend(std::make_shared<platform::win32::ShellLauncher>());
     bool simulated = false;
     for (const auto& argument : arguments) simulated = simulated || argument == "--simulated-touchpad";
     const std::string report = OptionValue(arguments, "--simulated-touchpad-report");
     std::shared_ptr<platform::headless::InMemoryTouchpad> touchpad;
+    std::function<void()> beforeTeardown;
     if (simulated)
       touchpad = UseSimulatedTouchpad();
     else
-      UseTouchpadDriver();
+      beforeTeardown = UseTouchpadDriver();
+    platform::ui::SetApplicationBackend(std::make_shared<platform::win32::Win32ApplicationBackend>(beforeTeardown));
     const int status = OrvaneTouchpad::Main(arguments);
     if (touchpad && !report.empty()) WriteSettings(*touchpad, report);
     return status;
