@@ -67,7 +67,9 @@ class DriverDeviceTest : public testing::Test {
     ASSERT_TRUE(control.Open()) << "the test driver is not installed";
     ASSERT_TRUE(control.Control("clear"));
     ASSERT_TRUE(control.Control("bios unlock"));
-    if (!control.Status().plugged) ASSERT_TRUE(control.Control("replug"));
+    if (!control.Status().plugged) {
+      ASSERT_TRUE(control.Control("replug"));
+    }
     ASSERT_TRUE(WaitUntil([&] { return !Listed().empty(); })) << "no touchpad interface listed";
   }
   void TearDown() override {
@@ -266,7 +268,9 @@ TEST_F(DriverDeviceTest, MalformedRequestsNeverReachBeyondTheirBuffersOrStopTheD
     DWORD returned = 0;
     const BOOL done = DeviceIoControl(handle, next() % 8 ? 0x002A001C : 0x002A0020, inLength ? input.data() : nullptr,
                                       inLength, outLength ? output.data() : nullptr, outLength, &returned, nullptr);
-    if (done) EXPECT_LE(returned, outLength) << i;
+    if (done) {
+      EXPECT_LE(returned, outLength) << i;
+    }
     for (size_t b = outLength; b < output.size(); ++b) ASSERT_EQ(output[b], kCanary) << "written beyond, case " << i;
   }
   CloseHandle(handle);
