@@ -27,6 +27,8 @@ struct TestTouchpad {
   touchpad_emulator::DeviceModel model;
   std::array<Rule, OTD_SLOT_COUNT> rules{};
   std::array<uint32_t, OTD_SLOT_COUNT> requests{};
+  std::array<uint8_t, OTD_HISTORY_LENGTH> history{};
+  uint32_t received = 0;
   uint32_t pending = 0;
   uint32_t cancelled = 0;
   bool plugged = true;
@@ -127,6 +129,7 @@ otd_outcome otd_receive(uint32_t code, uint8_t* buffer, uint32_t inputLength, ui
   const std::span<const uint8_t> input(buffer, buffer ? inputLength : 0);
   const uint32_t slot = SlotOf(input);
   ++touchpad.requests[slot];
+  touchpad.history[touchpad.received++ % OTD_HISTORY_LENGTH] = static_cast<uint8_t>(slot);
   if (!touchpad.plugged) return Complete(OTD_STATUS_DEVICE_NOT_CONNECTED);
   if (const Rule* rule = RuleFor(slot)) {
     switch (rule->action) {
@@ -205,6 +208,8 @@ void otd_read_status(otd_status* status) {
   status->plugged = touchpad.plugged;
   status->fail_open = touchpad.failOpen;
   status->bios_allows_edits = touchpad.model.biosAllowsEdits;
+  status->received = touchpad.received;
+  std::copy(touchpad.history.begin(), touchpad.history.end(), status->history);
   status->rules = 0;
   for (const Rule& rule : touchpad.rules) status->rules += rule.action != OTD_RULE_NONE;
 }

@@ -54,6 +54,7 @@ struct otd_control {
 };
 
 #define OTD_VALUE_COUNT 18
+#define OTD_HISTORY_LENGTH 16
 
 struct otd_status {
   int32_t current[OTD_VALUE_COUNT]; /* what a read of the settings answers */
@@ -65,6 +66,9 @@ struct otd_status {
   uint32_t fail_open;
   uint32_t bios_allows_edits;
   uint32_t rules;
+  /* The commands of the latest requests, oldest first: received - 16 .. received - 1. */
+  uint32_t received;
+  uint8_t history[OTD_HISTORY_LENGTH]; /* enum otd_command_slot, in a ring at received % 16 */
 };
 
 #endif

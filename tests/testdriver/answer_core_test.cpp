@@ -164,6 +164,14 @@ TEST_F(TestDriverRules, UnpluggedRefusesAndReplugAnswersAgain) {
 }
 
 TEST_F(TestDriverRules, StatusCountsHeldAndCancelledRequests) {
+  for (int i = 0; i < OTD_HISTORY_LENGTH + 2; ++i) Get();
+  buffer[0] = 0x07;  // the answers overwrote the request
+  buffer[1] = 0x3C;
+  otd_receive(0x002A001C, buffer.data(), 2, 1106);
+  std::string latest;  // the sixteen latest, oldest first
+  for (int i = 0; i < OTD_HISTORY_LENGTH - 1; ++i) latest += "get,";
+  EXPECT_NE(orvane_testdriver::StatusJson(Status()).find("\"latest\": \"" + latest + "defaults\""), std::string::npos);
+  EXPECT_EQ(Status().received, OTD_HISTORY_LENGTH + 3u);
   otd_note_held(1);
   otd_note_held(1);
   otd_note_held(-1);
@@ -172,7 +180,8 @@ TEST_F(TestDriverRules, StatusCountsHeldAndCancelledRequests) {
   EXPECT_NE(json.find("\"Palm_Level\": 2"), std::string::npos) << json;
   EXPECT_NE(json.find("\"TPOnOff\": 1"), std::string::npos) << json;
   EXPECT_NE(json.find("\"pending\": 1, \"cancelled\": 1"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"requests\": {\"set\": 0, \"get\": 0"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"requests\": {\"set\": 0, \"get\": 18, \"device\": 0, \"defaults\": 1"), std::string::npos)
+      << json;
 }
 
 TEST(TestDriverControlText, RefusesWhatTheDriverCannotDo) {

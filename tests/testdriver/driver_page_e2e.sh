@@ -16,9 +16,10 @@ control() { [ "$(tool control "$1")" = ok ] || { echo "control \"$1\" refused" >
 # One value of the driver's status: a stored value by name, requests.get, pending, ...
 value() { tool status | awk -v k="$1" '$1 == k { print $2 }'; }
 is() { [ "$(value "$1")" = "$2" ]; }
+at_least() { [ "$(value "$1")" -ge "$2" ]; }
 
-wait_for() {  # at most 30 s
-  for _ in $(seq 1 300); do
+wait_for() {  # at most 30 s, or WAIT_TENTHS tenths of a second
+  for _ in $(seq 1 "${WAIT_TENTHS:-300}"); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
@@ -37,28 +38,25 @@ switch_on() {
 }
 switch_off() { ! switch_on; }
 
-# A known start: no rules, edits allowed, the factory values.
-control clear
-control "bios unlock"
-[ "$(value plugged)" = yes ] || control replug
-control "touchpad on"
-before_get=$(value requests.get)
-before_functions=$(value requests.functions)
-before_defaults=$(value requests.defaults)
+# A known start: a device installed afresh holds the factory values.
+tool remove >/dev/null
+tool install >/dev/null
+before=$(value received)
 
 LC_ALL=en_US.UTF-8 "$wine" "$exe" </dev/null >/dev/null 2>&1 &
 app=$!
 trap '"$wine" taskkill /im orvane-touchpad.exe >/dev/null 2>&1 || true; wait "$app" || true' EXIT
-wait_for xdotool search --name '^Touchpad$'
+# The first program of a freshly started wineserver may take long to show.
+WAIT_TENTHS=900 wait_for xdotool search --name '^Touchpad$'
 window=$(xdotool search --name '^Touchpad$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$X cy=$Y
 wait_for switch_on
 import -window root -crop "620x640+$X+$Y" "$artifacts/win32-driver-page.png"
-# The start-up: the feature bitmasks, the settings, the defaults, one each.
-[ "$(value requests.functions)" = "$((before_functions + 1))" ] && [ "$(value requests.get)" = "$((before_get + 1))" ] &&
-  [ "$(value requests.defaults)" = "$((before_defaults + 1))" ] || { echo "start-up requests not one each" >&2; exit 1; }
-echo "start-up: bitmasks, settings and defaults read from the driver"
+# The start-up: the feature bitmasks, the settings, the defaults, in this order.
+[ "$(value received)" = "$((before + 3))" ] && [[ "$(value latest)" == *functions,get,defaults ]] ||
+  { echo "start-up requests: $(value latest) (received $before -> $(value received))" >&2; exit 1; }
+echo "start-up: bitmasks, settings and defaults read from the driver, in this order"
 
 # The first slider to its end (level 4), the SmartArea dragged right.
 palm=$(value Palm_Level)
@@ -87,23 +85,32 @@ echo "unplug greys the page, replug shows it again"
 control "fail set EIO"
 sets=$(value requests.set)
 xdotool mousemove "$((cx + 40))" "$((cy + 140))" click 1 key Home
-wait_for is requests.set "$((sets + 1))"
+# The click on the track and the key each send a write.
+wait_for at_least requests.set "$((sets + 1))"
 is Palm_Level 4 || { echo "a refused write changed the driver" >&2; exit 1; }
 control clear
 echo "a refused write is not kept"
 
-# The BIOS lock: after a replug the page reads it and takes no edit.
+# The BIOS lock: after a replug the page reads it, greys its controls and
+# takes no edit.
 control "bios lock"
 control unplug
 wait_for switch_off
+received=$(value received)
 control replug
-wait_for switch_on
+wait_for at_least received "$((received + 3))"
+sleep 1  # the answers' effect on the page: nothing is to be sent
 sets=$(value requests.set)
 xdotool mousemove "$((cx + 40))" "$((cy + 140))" click 1 key Home
 sleep 1  # nothing is to happen: give a wrong write the time to arrive
 is requests.set "$sets" || { echo "an edit was sent with the BIOS locked" >&2; exit 1; }
+switch_off || { echo "the page takes edits with the BIOS locked" >&2; exit 1; }
 control "bios unlock"
-echo "the BIOS lock holds the page"
+control unplug
+wait_for switch_off
+control replug
+wait_for switch_on
+echo "the BIOS lock greys the page and holds it"
 
 # The driver removed while a read is held, then installed again.
 control "hang get"

@@ -44,14 +44,18 @@ static void read_value(HANDLE key, const WCHAR* name, void* into, ULONG size) {
   if (info->DataLength == size) RtlCopyMemory(into, info->Data, size);
 }
 
-static void load_factory(UNICODE_STRING* service_key) {
+/* The service's key, kept from DriverEntry: each new device starts afresh from it. */
+static WCHAR service_key_path[256];
+static UNICODE_STRING service_key = {0, sizeof(service_key_path), service_key_path};
+
+static void load_factory(void) {
   struct otd_factory factory;
   WCHAR path[512];
   UNICODE_STRING parameters = {0, sizeof(path), path};
   OBJECT_ATTRIBUTES attributes;
   HANDLE key;
   otd_default_factory(&factory);
-  RtlCopyUnicodeString(&parameters, service_key);
+  RtlCopyUnicodeString(&parameters, &service_key);
   RtlAppendUnicodeToString(&parameters, L"\\Parameters");
   InitializeObjectAttributes(&attributes, &parameters, OBJ_CASE_INSENSITIVE | OBJ_KERNEL_HANDLE, NULL, NULL);
   if (NT_SUCCESS(ZwOpenKey(&key, KEY_READ, &attributes))) {
@@ -385,6 +389,7 @@ static NTSTATUS WINAPI add_device(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo) {
     IoDeleteDevice(device);
     return status;
   }
+  load_factory(); /* a device installed again is a new touchpad */
   touchpad_device = device;
   if (!control_device) create_control_device(driver);
   device->Flags |= DO_BUFFERED_IO;
@@ -397,10 +402,11 @@ static void WINAPI driver_unload(DRIVER_OBJECT* driver) {
   delete_control_device();
 }
 
-NTSTATUS WINAPI DriverEntry(DRIVER_OBJECT* driver, UNICODE_STRING* service_key) {
+NTSTATUS WINAPI DriverEntry(DRIVER_OBJECT* driver, UNICODE_STRING* key) {
   KeInitializeSpinLock(&touchpad_lock);
   InitializeListHead(&held_requests);
-  load_factory(service_key);
+  RtlCopyUnicodeString(&service_key, key);
+  load_factory();
   driver->MajorFunction[IRP_MJ_CREATE] = dispatch_create;
   driver->MajorFunction[IRP_MJ_CLEANUP] = dispatch_cleanup;
   driver->MajorFunction[IRP_MJ_CLOSE] = dispatch_close;

@@ -11,6 +11,18 @@ namespace {
 constexpr std::array<std::string_view, OTD_SLOT_COUNT> kCommandNames = {"set",      "get",       "device",
                                                                         "defaults", "functions", "unknown"};
 
+// The latest commands, oldest first, comma-separated.
+std::string History(const otd_status& status) {
+  std::string text;
+  const uint32_t count = status.received < OTD_HISTORY_LENGTH ? status.received : OTD_HISTORY_LENGTH;
+  for (uint32_t i = status.received - count; i != status.received; ++i) {
+    if (!text.empty()) text += ',';
+    const uint8_t slot = status.history[i % OTD_HISTORY_LENGTH];
+    text += slot < OTD_SLOT_COUNT ? kCommandNames[slot] : "?";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string StatusText(const otd_status& status) {
@@ -31,6 +43,8 @@ std::string StatusText(const otd_status& status) {
     line("requests." + std::string(kCommandNames[i]), std::to_string(status.requests[i]));
   line("pending", std::to_string(status.pending));
   line("cancelled", std::to_string(status.cancelled));
+  line("received", std::to_string(status.received));
+  line("latest", History(status));
   return text;
 }
 
@@ -57,6 +71,8 @@ std::string StatusJson(const otd_status& status) {
   member("fail_open", status.fail_open ? "true" : "false");
   member("bios_allows_edits", status.bios_allows_edits ? "true" : "false");
   member("rules", std::to_string(status.rules));
+  member("received", std::to_string(status.received));
+  member("latest", "\"" + History(status) + "\"");
   return json + "}";
 }
 

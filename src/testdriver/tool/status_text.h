@@ -10,7 +10,8 @@ namespace orvane_testdriver {
 std::string StatusText(const otd_status& status);
 
 // The same as one JSON object: the eighteen values under their driver names,
-// "requests" by command, "pending", "cancelled" and the switches.
+// "requests" by command, "pending", "cancelled", the switches and "latest"
+// (the commands of the latest requests, oldest first).
 std::string StatusJson(const otd_status& status);
 
 }  // namespace orvane_testdriver
