@@ -112,6 +112,19 @@ control replug
 wait_for switch_on
 echo "the BIOS lock greys the page and holds it"
 
+# A read the driver holds: the application abandons it after 30 s with
+# CancelIoEx, which the driver counts; the held request keeps no handle.
+control "hang get"
+control unplug
+wait_for switch_off
+cancelled=$(value cancelled)
+control replug
+wait_for is pending 1
+WAIT_TENTHS=600 wait_for at_least cancelled "$((cancelled + 1))"
+is pending 0 || { echo "the abandoned read is still held" >&2; exit 1; }
+control clear
+echo "a held read is cancelled at the abandon and counted by the driver"
+
 # The driver removed while a read is held, then installed again.
 control "hang get"
 control unplug
