@@ -137,7 +137,19 @@ tool install >/dev/null
 wait_for switch_on
 is Palm_Level 2 || { echo "the reinstalled driver holds $(value Palm_Level)" >&2; exit 1; }
 echo "removed while a request was held, installed again: the page shows the fresh driver"
+
+# Closed while a read is held: the read is cancelled before the page and its
+# dispatcher go, and the program ends cleanly.
+control "hang get"
+control unplug
+wait_for switch_off
+cancelled=$(value cancelled)
+control replug
+wait_for is pending 1
 "$wine" taskkill /im orvane-touchpad.exe >/dev/null 2>&1
-wait "$app"
+wait "$app" || { echo "the program did not end cleanly (status $?)" >&2; exit 1; }
 trap - EXIT
+is cancelled "$((cancelled + 1))" && is pending 0 || { echo "the held read was not cancelled at exit" >&2; exit 1; }
+control clear
+echo "closed with a read held: cancelled at exit, clean end"
 echo passed
