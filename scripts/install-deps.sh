@@ -12,8 +12,9 @@ packages=(
 )
 if [ "$preset" = windows ]; then
   # The Win32 build: mingw-w64 with the posix thread model (std::thread), and
-  # Wine to run its tests; GoogleTest is built from libgtest-dev's sources.
-  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64)
+  # Wine to run its tests; GoogleTest is built from libgtest-dev's sources;
+  # wixl builds the MSI.
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wixl)
 fi
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
