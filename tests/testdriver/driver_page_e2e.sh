@@ -16,6 +16,7 @@ control() { [ "$(tool control "$1")" = ok ] || { echo "control \"$1\" refused" >
 # One value of the driver's status: a stored value by name, requests.get, pending, ...
 value() { tool status | awk -v k="$1" '$1 == k { print $2 }'; }
 is() { [ "$(value "$1")" = "$2" ]; }
+shot() { import -window root -crop "620x640+$cx+$cy" "$artifacts/win32-driver-$1.png"; }
 at_least() { [ "$(value "$1")" -ge "$2" ]; }
 
 wait_for() {  # at most 30 s, or WAIT_TENTHS tenths of a second
@@ -37,6 +38,15 @@ switch_on() {
   [ "$((b - r))" -gt 60 ]
 }
 switch_off() { ! switch_on; }
+# The status banner along the top: a warning is yellow, an error pink.
+banner_is() {
+  local r g b
+  IFS=, read -r r g b <<<"$(pixel "$((cx + 300))" "$((cy + 3))")"
+  case $1 in
+    warning) [ "$r" -gt 240 ] && [ "$g" -gt 230 ] && [ "$b" -lt 225 ] ;;
+    error) [ "$r" -gt 240 ] && [ "$g" -lt 240 ] && [ "$b" -gt 225 ] && [ "$b" -lt 245 ] ;;
+  esac
+}
 
 # A known start: a device installed afresh holds the factory values.
 tool remove >/dev/null
@@ -77,9 +87,11 @@ echo "slider and SmartArea: palm $palm -> 4, left margin 1500 -> $(value SmartAr
 # Unplugged, the page greys; replugged, it shows the driver's values again.
 control unplug
 wait_for switch_off
+wait_for banner_is warning
+shot unplugged
 control replug
 wait_for switch_on
-echo "unplug greys the page, replug shows it again"
+echo "unplug greys the page under its banner, replug shows it again"
 
 # A refused write leaves the driver as it was.
 control "fail set EIO"
@@ -88,8 +100,10 @@ xdotool mousemove "$((cx + 40))" "$((cy + 140))" click 1 key Home
 # The click on the track and the key each send a write.
 wait_for at_least requests.set "$((sets + 1))"
 is Palm_Level 4 || { echo "a refused write changed the driver" >&2; exit 1; }
+wait_for banner_is error
+shot write-refused
 control clear
-echo "a refused write is not kept"
+echo "a refused write is not kept, and the banner says so"
 
 # The BIOS lock: after a replug the page reads it, greys its controls and
 # takes no edit.
@@ -120,10 +134,19 @@ wait_for switch_off
 cancelled=$(value cancelled)
 control replug
 wait_for is pending 1
+wait_for banner_is warning  # "not answering", after 2 s
+shot not-answering
 WAIT_TENTHS=600 wait_for at_least cancelled "$((cancelled + 1))"
+wait_for banner_is error  # the read failed as aborted
+shot abandoned
 is pending 0 || { echo "the abandoned read is still held" >&2; exit 1; }
 control clear
-echo "a held read is cancelled at the abandon and counted by the driver"
+# The banner's Retry, at its right end, runs the start-up again.
+received=$(value received)
+xdotool mousemove "$((cx + 575))" "$((cy + 18))" click 1
+wait_for at_least received "$((received + 3))"
+is pending 0 || { echo "Retry's reads are held" >&2; exit 1; }
+echo "a held read: not answering, cancelled at the abandon and counted by the driver; Retry reads again"
 
 # The driver removed while a read is held, then installed again.
 control "hang get"
