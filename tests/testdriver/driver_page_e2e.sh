@@ -63,10 +63,13 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$X cy=$Y
 wait_for switch_on
 import -window root -crop "620x640+$X+$Y" "$artifacts/win32-driver-page.png"
-# The start-up: the feature bitmasks, the settings, the defaults, in this order.
-[ "$(value received)" = "$((before + 3))" ] && [[ "$(value latest)" == *functions,get,defaults ]] ||
-  { echo "start-up requests: $(value latest) (received $before -> $(value received))" >&2; exit 1; }
-echo "start-up: bitmasks, settings and defaults read from the driver, in this order"
+# The start-up: the feature bitmasks and the settings (each opens its own
+# handle, so either may reach the driver first), then the defaults.
+latest=$(value latest)
+[ "$(value received)" = "$((before + 3))" ] &&
+  { [[ "$latest" == *functions,get,defaults ]] || [[ "$latest" == *get,functions,defaults ]]; } ||
+  { echo "start-up requests: $latest (received $before -> $(value received))" >&2; exit 1; }
+echo "start-up: bitmasks and settings, then the defaults read from the driver ($latest)"
 
 # The first slider to its end (level 4), the SmartArea dragged right.
 palm=$(value Palm_Level)

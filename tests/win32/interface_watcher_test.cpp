@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -103,6 +104,28 @@ TEST(InterfaceWatcher, ReportsThePresentThenArrivalsAndRemovalsOnceEachUntilStop
   EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
   EXPECT_EQ(watcher->Status(), DeviceWatcherStatus::Stopped);
   EXPECT_EQ(unregistered, 1);
+}
+
+TEST(InterfaceWatcher, StopAllStopsEveryRunningWatcherAndWithdrawsItsRegistration) {
+  InterfaceWatchFunctions fake;
+  fake.presentInterfaces = [](const GUID&) { return std::vector<std::wstring>{}; };
+  fake.registerArrivals = [](HWND, const GUID&) { return reinterpret_cast<HDEVNOTIFY>(0x1); };
+  std::atomic<int> unregistered = 0;
+  fake.unregisterArrivals = [&](HDEVNOTIFY) { ++unregistered; };
+  InterfaceWatcherBackend backend(fake);
+  auto first = backend.CreateWatcher(kTouchpadSelector);
+  auto second = backend.CreateWatcher(kTouchpadSelector);
+  auto never = backend.CreateWatcher(kTouchpadSelector);
+  Recorder recorder(*first), other(*second);
+  first->Start();
+  second->Start();
+  ASSERT_EQ(recorder.WaitForEvent("done").back(), "done");
+  ASSERT_EQ(other.WaitForEvent("done").back(), "done");
+  EXPECT_TRUE(backend.StopAll(std::chrono::seconds(5)));
+  EXPECT_EQ(first->Status(), DeviceWatcherStatus::Stopped);
+  EXPECT_EQ(second->Status(), DeviceWatcherStatus::Stopped);
+  EXPECT_EQ(never->Status(), DeviceWatcherStatus::Created);
+  EXPECT_EQ(unregistered, 2);
 }
 
 TEST(InterfaceWatcher, AChangeMessageIsReadOnlyWithinItsOwnSize) {

@@ -176,7 +176,30 @@ InterfaceWatcherBackend::InterfaceWatcherBackend(InterfaceWatchFunctions functio
 
 std::shared_ptr<DeviceWatcher> InterfaceWatcherBackend::CreateWatcher(const std::string& aqsFilter) {
   // A filter of another kind selects nothing here: the watcher only completes.
-  return std::make_shared<InterfaceWatcher>(functions_, InterfaceClassOfSelector(aqsFilter));
+  auto watcher = std::make_shared<InterfaceWatcher>(functions_, InterfaceClassOfSelector(aqsFilter));
+  std::scoped_lock lock(mutex_);
+  std::erase_if(watchers_, [](const auto& known) { return known.expired(); });
+  watchers_.push_back(watcher);
+  return watcher;
+}
+
+bool InterfaceWatcherBackend::StopAll(std::chrono::milliseconds timeout) {
+  std::vector<std::shared_ptr<InterfaceWatcher>> running;
+  {
+    std::scoped_lock lock(mutex_);
+    for (const auto& known : watchers_)
+      if (auto watcher = known.lock()) running.push_back(std::move(watcher));
+  }
+  for (const auto& watcher : running) watcher->Stop();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (const auto& watcher : running) {
+    // A watcher never started has nothing to withdraw.
+    while (watcher->Status() != DeviceWatcherStatus::Stopped && watcher->Status() != DeviceWatcherStatus::Created) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Sleep(5);
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::win32

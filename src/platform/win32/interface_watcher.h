@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,8 +71,16 @@ class InterfaceWatcherBackend : public DeviceWatcherBackend {
   explicit InterfaceWatcherBackend(InterfaceWatchFunctions functions = SystemInterfaceWatchFunctions());
   std::shared_ptr<DeviceWatcher> CreateWatcher(const std::string& aqsFilter) override;
 
+  // At exit: stops every watcher still running and waits (at most `timeout`)
+  // until each has withdrawn its notice registration, so nothing reports to
+  // a page that is going and no registration outlives the process's windows.
+  // False on timeout.
+  bool StopAll(std::chrono::milliseconds timeout);
+
  private:
   std::shared_ptr<const InterfaceWatchFunctions> functions_;
+  std::mutex mutex_;
+  std::vector<std::weak_ptr<InterfaceWatcher>> watchers_;
 };
 
 }  // namespace platform::win32

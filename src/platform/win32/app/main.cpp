@@ -85,13 +85,18 @@ std::string OptionValue(const std::vector<std::string>& arguments, std::string_v
   return {};
 }
 
-// Returns what to run when the window has closed: requests still in flight
-// are cancelled and finished while the page and its dispatcher live.
+// Returns what to run when the window has closed: the watch stops and
+// requests still in flight are cancelled and finished while the page and its
+// dispatcher live.
 std::function<void()> UseTouchpadDriver() {
   auto devices = std::make_shared<platform::win32::IoControlDeviceBackend>();
+  auto watchers = std::make_shared<platform::win32::InterfaceWatcherBackend>();
   platform::SetCustomDeviceBackend(devices);
-  platform::SetDeviceWatcherBackend(std::make_shared<platform::win32::InterfaceWatcherBackend>());
-  return [devices] { devices->CancelAndWait(std::chrono::seconds(2)); };
+  platform::SetDeviceWatcherBackend(watchers);
+  return [devices, watchers] {
+    watchers->StopAll(std::chrono::seconds(2));
+    devices->CancelAndWait(std::chrono::seconds(2));
+  };
 }
 }  // namespace
 
