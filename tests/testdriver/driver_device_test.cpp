@@ -159,16 +159,31 @@ TEST_F(DriverDeviceTest, TheWatcherFollowsUnplugAndReplugUnderTheAddedId) {
   ASSERT_EQ(listed.size(), 2u);
   ASSERT_EQ(listed[1], "done");
   const std::string id = listed[0].substr(1);
+  // Wine starts a process's notice listener when the first window registers
+  // and tells nothing of its readiness: a removal at once may go unheard.
+  // Until one removal is heard, the interface is switched off and on again.
+  size_t heard = 2;
+  for (int attempt = 0; attempt < 5 && heard == 2; ++attempt) {
+    ASSERT_TRUE(control.Control("unplug"));
+    if (recorder.WaitFor(3).size() >= 3) heard = 3;
+    ASSERT_TRUE(control.Control("replug"));
+    if (heard == 3) heard = recorder.WaitFor(4).size();
+  }
+  ASSERT_EQ(heard, 4u) << "no removal and arrival heard";
   ASSERT_TRUE(control.Control("unplug"));
-  // The notice names the interface in upper case; the removal carries the id it was added with.
-  EXPECT_EQ(recorder.WaitFor(3), (std::vector<std::string>{"+" + id, "done", "-" + id}));
   ASSERT_TRUE(control.Control("replug"));
-  const auto back = recorder.WaitFor(4);
-  ASSERT_EQ(back.size(), 4u);
-  EXPECT_EQ(back[3].substr(0, 1), "+");
-  EXPECT_TRUE(std::equal(id.begin(), id.end(), back[3].begin() + 1, back[3].end(), [](char a, char b) {
-    return std::tolower(a) == std::tolower(b);
-  })) << back[3];
+  // The listing spells the interface in lower case, the notices in upper
+  // case; a removal carries the id the interface was added with.
+  const auto events = recorder.WaitFor(6);
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_EQ(events[2], "-" + id);
+  for (size_t arrival : {3u, 5u}) {
+    EXPECT_EQ(events[arrival].substr(0, 1), "+");
+    EXPECT_TRUE(std::equal(id.begin(), id.end(), events[arrival].begin() + 1, events[arrival].end(),
+                           [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        << events[arrival];
+  }
+  EXPECT_EQ(events[4], "-" + events[3].substr(1));
   watcher->Stop();
 }
 
