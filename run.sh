@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the release, starts the emulated touchpad
-# when no touchpad interface is present, and opens the window. Without a
-# display the window runs under Xvfb: a screenshot is saved and its path printed.
+# Installs what is needed, builds the release (the window, the emulator and
+# the command-line tool), starts the emulated touchpad when no touchpad
+# interface is present, and opens the window; the emulator it started stops
+# when the window closes. Without a display the window runs under Xvfb: a
+# screenshot is saved and its path printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release --target orvane-touchpad orvane-touchpad-emulator
+cmake --build --preset release --target orvane-touchpad orvane-touchpad-emulator orvane-touchpadctl
 
 build="$PWD/build/release"
 app="$build/bin/orvane-touchpad"
 emulator="$build/src/emulator/orvane-touchpad-emulator"
+echo "The command-line tool: $build/bin/orvane-touchpadctl (try: $build/bin/orvane-touchpadctl help)"
 interface_class="0535cf14-aba0-45a4-8317-e9176e7a4f70"
 
 # Where touchpad interfaces are published; the application looks in the same place.
@@ -29,7 +32,7 @@ stop_emulator() { if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/nu
 trap stop_emulator EXIT
 
 if ! touchpad_present; then
-  echo "No touchpad interface in $device_dir: starting the emulated touchpad."
+  echo "No touchpad interface in $device_dir: starting the emulated touchpad; it stops when the window closes."
   # The emulator writes READY=1 to fd 3 once its socket is published; the
   # pipe closes without it when the emulator stops.
   exec {ready}< <(exec "$emulator" --ready-fd 3 3>&1 1>&2)

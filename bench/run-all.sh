@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh >/dev/null
 cmake --preset release >/dev/null
-targets=(device_request_benchmark transport_round_trip_bench slider_burst_bench smartarea_bench xamlmeta_bench
+targets=(device_request_benchmark transport_round_trip_bench slider_burst_bench page_idle_cost_bench smartarea_bench xamlmeta_bench
   desktop_startup_bench touchpadctl_show_timing)
 cmake --build --preset release --target "${targets[@]}" >/dev/null
 bin=build/release/bench
@@ -31,6 +31,7 @@ echo "Running the benchmarks (a few minutes)..." >&2
 figures "Request round trip" "$bin/transport/transport_round_trip_bench"
 google_benchmark "Request on the in-memory touchpad" "$bin/device/device_request_benchmark"
 figures "Burst of 1000 slider changes" "$bin/page/slider_burst_bench" 1000
+figures "Page left open, 20 s shown, 20 s minimised" "$bin/page/page_idle_cost_bench" 20
 google_benchmark "SmartArea editor" "$bin/smartarea/smartarea_bench"
 google_benchmark "Type and member lookups" "$bin/xamlmeta/xamlmeta_bench"
 figures "Command-line tool" "$bin/touchpadctl/touchpadctl_show_timing"

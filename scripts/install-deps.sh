@@ -10,6 +10,11 @@ packages=(
   gettext desktop-file-utils appstream
   xvfb xauth xdotool imagemagick adwaita-icon-theme librsvg2-common locales dbus-daemon bsdextrautils libx11-dev
 )
+if [ "$preset" != windows ]; then
+  # What the Orca screen reader says for the page: Orca, its accessibility
+  # bus and bindings, and a window manager, without which no focus events flow.
+  packages+=(orca python3-pyatspi at-spi2-core openbox libglib2.0-bin gsettings-desktop-schemas)
+fi
 if [ "$preset" = windows ]; then
   # The Win32 build: mingw-w64 with the posix thread model (std::thread), and
   # Wine to run its tests; GoogleTest is built from libgtest-dev's sources;

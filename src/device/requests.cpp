@@ -21,7 +21,7 @@ using platform::CustomDevice;
 using platform::FailureException;
 
 // Stores a decoded answer and runs the page update that goes with it.
-using TakeAnswer = void (*)(TouchpadPage& page, std::span<const uint8_t> answer);
+using TakeAnswer = void (*)(TouchpadPage& page, uint64_t ticket, std::span<const uint8_t> answer);
 
 // What sets one request apart from the others; the three steps are shared.
 struct RequestKind {
@@ -30,15 +30,16 @@ struct RequestKind {
   size_t answerSize = 0;            // the bytes takeAnswer decodes
   // A write compares with the defaults as soon as it is out, not when answered.
   bool compareAfterSend = false;
-  // Without the feature bitmasks the page cannot know that reset is supported.
-  bool collapseResetOnFailure = false;
+  // The page hears that the feature bitmasks are unknown.
+  bool featuresUnknownOnFailure = false;
 };
 
 const RequestKind kWriteSettings{.command = TouchpadCommand::SetUserData, .compareAfterSend = true};
 
 const RequestKind kReadSettings{.command = TouchpadCommand::GetUserData,
                                 .takeAnswer =
-                                    [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                    [](TouchpadPage& page, uint64_t ticket, std::span<const uint8_t> answer) {
+                                      if (!page.TakesSettingsAnswer(ticket)) return;
                                       TouchpadSettings.Current = WithMarginsOnPad(DecodeUserData(answer));
                                       page.ShowSettings();
                                     },
@@ -46,18 +47,18 @@ const RequestKind kReadSettings{.command = TouchpadCommand::GetUserData,
 
 const RequestKind kUIFunctions{.command = TouchpadCommand::GetUISupportFunction,
                                .takeAnswer =
-                                   [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                   [](TouchpadPage& page, uint64_t, std::span<const uint8_t> answer) {
                                      const UIFunctions functions = DecodeUIFunctions(answer);
                                      TouchpadSettings.TPUISupportFunction = functions.TPUISupportFunction;
                                      TouchpadSettings.PSUITSupportFunction = functions.PSUITSupportFunction;
                                      page.ApplyUIFunctions();
                                    },
                                .answerSize = UIFunctionsAnswerSize,
-                               .collapseResetOnFailure = true};
+                               .featuresUnknownOnFailure = true};
 
 const RequestKind kUIDefaults{.command = TouchpadCommand::GetUIDefaults,
                               .takeAnswer =
-                                  [](TouchpadPage& page, std::span<const uint8_t> answer) {
+                                  [](TouchpadPage& page, uint64_t, std::span<const uint8_t> answer) {
                                     TouchpadSettings.Defaults = WithMarginsOnPad(DecodeUserData(answer));
                                     page.DefaultsDecoded();
                                   },
@@ -75,9 +76,9 @@ void FinishStep(TouchpadPage& page, const RequestKind& kind, uint64_t ticket, co
     if (kind.takeAnswer && answered < kind.answerSize) {
       platform::ThrowFailure(platform::failure::FromErrno(EPROTO), "answer shorter than its fields");
     }
-    if (kind.takeAnswer) kind.takeAnswer(page, buffer.Bytes());
+    if (kind.takeAnswer) kind.takeAnswer(page, ticket, buffer.Bytes());
   } catch (const FailureException& error) {
-    if (kind.collapseResetOnFailure) page.CollapseResetControls();
+    if (kind.featuresUnknownOnFailure) page.FeaturesUnknown();
     failure = error.Code();
   }
   page.RequestEnded(ticket, kind.command, failure);

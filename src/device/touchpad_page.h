@@ -19,8 +19,8 @@ class TouchpadPage {
   virtual void ShowSettings() = 0;
   // The feature bitmasks were replaced by an answer.
   virtual void ApplyUIFunctions() = 0;
-  // The feature bitmasks could not be read: hide reset as if unsupported.
-  virtual void CollapseResetControls() = 0;
+  // The feature bitmasks could not be read.
+  virtual void FeaturesUnknown() = 0;
   // Compare Current with Defaults and set the reset button.
   virtual void ResetBtnControl() = 0;
   // Defaults was replaced by a defaults answer.
@@ -33,6 +33,9 @@ class TouchpadPage {
   // end quietly; this is how the page learns what the user must be told. A
   // request whose open or answer never completes never ends.
   virtual void RequestEnded(uint64_t /*ticket*/, TouchpadCommand /*command*/, std::optional<int32_t> /*failure*/) {}
+  // Whether the answer of this settings read may replace Current: one that
+  // may have been read before a write the page sent is not.
+  virtual bool TakesSettingsAnswer(uint64_t /*ticket*/) { return true; }
 };
 
 }  // namespace OrvaneTouchpad

@@ -13,6 +13,7 @@ std::optional<BannerChoice> ChooseBanner(const BannerCauses& c) {
   if (c.writeFailure) return BannerChoice{BannerMessage::WriteFailed, c.writeFailure};
   if (c.commandFailure) return BannerChoice{BannerMessage::CommandFailed, c.commandFailure};
   if (c.notAnswering) return BannerChoice{BannerMessage::NotAnswering, {}};
+  if (c.reading) return BannerChoice{BannerMessage::ReadingSettings, {}};
   if (c.biosLocked) return BannerChoice{BannerMessage::BiosLocked, {}};
   if (c.touchpadOff) return BannerChoice{BannerMessage::TouchpadOff, {}};
   if (c.noSettingsProgram) return BannerChoice{BannerMessage::NoSettingsProgram, {}};

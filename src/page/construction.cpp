@@ -43,6 +43,7 @@ void MainPage::Construct() {
   TouchpadSettings.PSUITSupportFunction = 0;
   StartTouchpadWatch();
   WatchForWindowReturn();
+  ScheduleRead();
   SayLookingForTouchpad();
   if (ResourceContext::GetForCurrentView()->QualifierValue("LayoutDirection") != "LTR") ApplyMirroredLayout();
 }
@@ -102,6 +103,13 @@ void MainPage::SetControlsEnabled(bool enabled) {
         static_cast<Control*>(DeviceCommandButton.get()), static_cast<Control*>(ResetDefaultsButton.get())}) {
     control->SetIsEnabled(enabled);
   }
+}
+
+// The links need no settings: they are usable as soon as the touchpad is there.
+void MainPage::EnableLinks() {
+  LinksHeaderText->SetOpacity(NormalOpacity);
+  SystemSettingsButton->SetIsEnabled(true);
+  DeviceCommandButton->SetIsEnabled(true);
 }
 
 }  // namespace OrvaneTouchpad

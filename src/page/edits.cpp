@@ -39,9 +39,9 @@ void MainPage::OnSystemSettingsClick() {
 }
 
 void MainPage::OnDeviceCommandClick() {
-  // The command still goes out while the BIOS locks the settings.
-  const bool biosLock = TouchpadSettings.DeviceFound && !TouchpadSettings.Current.uBIOS_TP_Status;
-  if (!TouchpadSettings.PageReady && !biosLock) return;
+  // The command needs no settings: it goes out as soon as the touchpad is
+  // there, while its settings are read and while the BIOS locks them.
+  if (!present_) return;
   RequestDeviceCommand(Self());
 }
 

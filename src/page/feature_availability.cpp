@@ -7,15 +7,14 @@ namespace {
 constexpr uint32_t ResetToDefaultSupported = 1u << 0;
 }
 
+// Only an answer decides: a failed or timed-out read of the bitmasks leaves
+// the reset controls as they were, so a Retry never takes them away.
 void MainPage::ApplyUIFunctions() {
-  if (TouchpadSettings.TPUISupportFunction & ResetToDefaultSupported) return;
-  CollapseResetControls();
-}
-
-// Once collapsed the reset controls stay so for the page's life.
-void MainPage::CollapseResetControls() {
-  ResetDefaultsLabel->SetVisibility(platform::ui::Visibility::Collapsed);
-  ResetDefaultsButton->SetVisibility(platform::ui::Visibility::Collapsed);
+  const bool supported = TouchpadSettings.TPUISupportFunction & ResetToDefaultSupported;
+  const auto visibility = supported ? platform::ui::Visibility::Visible : platform::ui::Visibility::Collapsed;
+  if (ResetDefaultsButton->GetVisibility() == visibility) return;
+  ResetDefaultsLabel->SetVisibility(visibility);
+  ResetDefaultsButton->SetVisibility(visibility);
 }
 
 }  // namespace OrvaneTouchpad

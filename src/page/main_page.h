@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -57,7 +58,7 @@ class MainPage : public platform::ui::Page,
   void EnablePageControls();
   void ShowSettings() override;
   void ApplyUIFunctions() override;
-  void CollapseResetControls() override;
+  void FeaturesUnknown() override {}
 
   // Defaults and the reset button.
   void ResetBtnControl() override;
@@ -69,19 +70,24 @@ class MainPage : public platform::ui::Page,
   // after a failed write.
   uint64_t RequestStarted(TouchpadCommand command) override;
   void RequestEnded(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure) override;
+  bool TakesSettingsAnswer(uint64_t ticket) override;
 
-  // Reads the settings and shows them, writing nothing back: when the window
-  // is active again and after a failed write, so a change made outside the
-  // page is shown and not undone by the next edit.
+  // Reads the settings and shows them, writing nothing back: while the window
+  // is shown, when it is active again and after a failed write, so a change
+  // made outside the page is shown and not undone by the next edit.
   void RefreshSettings();
   void OnWindowReactivated();
-  // The banner's Retry: the start-up sequence again.
+  void OnReadTimer();
+  // The banner's button: Retry runs the start-up sequence again; Turn on
+  // writes the settings as shown with the touchpad on.
   void OnBannerActionClick();
 
   // How long the page waits before it says so.
   static constexpr std::chrono::milliseconds kNoTouchpadAfter{5000};
   static constexpr std::chrono::milliseconds kNotAnsweringAfter{2000};
   static constexpr std::chrono::milliseconds kConfirmationFor{3000};
+  // A change made elsewhere is shown within this while the window is shown.
+  static constexpr std::chrono::milliseconds kReadEvery{2000};
 
   // Handlers of the controls' events.
   void OnPalmRejectionChanged();
@@ -131,6 +137,7 @@ class MainPage : public platform::ui::Page,
   void RequireAllElements() const;
   void SetCaptionsOpacity(double opacity);
   void SetControlsEnabled(bool enabled);
+  void EnableLinks();
   void LockForBios();
   void ShowTouchpadOnOff();
   void ShowLevels();
@@ -138,10 +145,15 @@ class MainPage : public platform::ui::Page,
   void ShowSmartAreaSwitch(bool canvasFollowsTouchpad);
   void PlaceSmartAreaFromCurrent();
   void WatchForWindowReturn();
+  void ScheduleRead();
+  bool ReadIsDue() const;
   void SayLookingForTouchpad();
   void BeginStartup();
+  void ForgetRequests();
+  void TurnTouchpadOn();
   void OnSettingsLaunched(bool launched);
   void ConfirmDeviceCommand();
+  void NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure);
   void UpdateBanner();
 
   // Whether the touchpad in use (DeviceId) is there, and whether its settings
@@ -152,10 +164,24 @@ class MainPage : public platform::ui::Page,
   BannerCauses causes_;
   std::optional<BannerChoice> shownBanner_;
   uint64_t nextTicket_ = 0;
-  uint64_t firstTicketOfTouchpad_ = 0;  // requests before it went to a touchpad since gone
-  std::set<uint64_t> unanswered_;  // requests started and not yet ended
-  std::set<uint64_t> overdue_;     // ... of those, the ones waiting too long
-  uint64_t confirmation_ = 0;      // the latest confirmation, so an older one's end hides nothing
+  // Requests before it tell nothing: they went to a touchpad since gone, or
+  // came before a Retry.
+  uint64_t firstTicketHeard_ = 0;
+  std::set<uint64_t> unanswered_;        // requests started and not yet ended
+  std::set<uint64_t> overdue_;           // ... of those, the ones waiting too long
+  std::set<uint64_t> unansweredWrites_;  // ... of those, the settings writes
+  // Reads started while a write was out: their answer may predate the write.
+  std::set<uint64_t> overlappedReads_;
+  uint64_t lastWriteStarted_ = 0;
+  bool readAgainAfterWrites_ = false;  // a read's answer was not taken
+  // The latest request of each command that ended, and how: an older one
+  // that ends later says nothing the newer one has not settled.
+  struct LatestEnd {
+    uint64_t ticket = 0;
+    std::optional<int32_t> failure;
+  };
+  std::map<TouchpadCommand, LatestEnd> latestEnds_;
+  uint64_t confirmation_ = 0;  // the latest confirmation, so an older one's end hides nothing
   // Tells assistive technology where the rectangle now is.
   void DescribeSmartArea(const SmartAreaMargins& margins);
 

@@ -1,5 +1,7 @@
 #include "page/reset.h"
 
+#include <utility>
+
 #include "device/requests.h"
 #include "page/main_page.h"
 #include "page/page_opacity.h"
@@ -37,11 +39,15 @@ void MainPage::DefaultsDecoded() {
 void MainPage::OnResetDefaultsClick() {
   ResetDefaultsButton->SetIsEnabled(false);
   TouchpadSettings.Current = TouchpadSettings.Defaults;
+  // Shown as an answer is, by the same rules and without an edit's write per
+  // control; then one write of what is shown.
+  const bool ready = std::exchange(TouchpadSettings.PageReady, false);
   if (TouchpadSettings.Current.uBIOS_TP_Status) ShowTouchpadOnOff();
-  // The value changes below run the edit handlers, each sending a write.
   ShowLevels();
+  KeepShownLevels();
   ShowSmartAreaSwitch(TouchpadSettings.Current.uBIOS_TP_Status);
   PlaceSmartAreaFromCurrent();
+  TouchpadSettings.PageReady = ready;
   RequestWriteSettings(Self());
 }
 

@@ -20,8 +20,12 @@ void MainPage::ShowSettings() {
   // Every showing is like the first: the value changes below write nothing
   // back, so an outside change is shown rather than undone.
   TouchpadSettings.PageReady = false;
-  // Unlocked since the last answer: the captions come back.
-  if (biosLockShown_ && current.uBIOS_TP_Status) SetCaptionsOpacity(NormalOpacity);
+  if (!settingsShown_) {
+    EnablePageControls();
+  } else if (biosLockShown_ && current.uBIOS_TP_Status) {
+    // Unlocked since the last answer: the captions come back.
+    SetCaptionsOpacity(NormalOpacity);
+  }
   ShowTouchpadOnOff();
   ShowLevels();
   KeepShownLevels();
@@ -36,7 +40,7 @@ void MainPage::ShowSettings() {
   causes_.biosLocked = biosLockShown_;
   causes_.touchpadOff = !current.TPOnOff;
   // The lock is why the touchpad refused the change.
-  if (biosLockShown_) causes_.writeFailure.reset();
+  if (biosLockShown_) latestEnds_[TouchpadCommand::SetUserData].failure.reset();
   UpdateBanner();
 }
 

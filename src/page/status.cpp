@@ -4,19 +4,31 @@
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
 #include "platform/failure.h"
+#include "platform/ui/window.h"
 
 namespace OrvaneTouchpad {
 
 namespace {
+constexpr TouchpadCommand kReads[] = {TouchpadCommand::GetUISupportFunction, TouchpadCommand::GetUserData,
+                                      TouchpadCommand::GetUIDefaults};
+
 bool IsRead(TouchpadCommand command) {
-  return command == TouchpadCommand::GetUserData || command == TouchpadCommand::GetUIDefaults ||
-         command == TouchpadCommand::GetUISupportFunction;
+  for (TouchpadCommand read : kReads) {
+    if (command == read) return true;
+  }
+  return false;
 }
 }  // namespace
 
-uint64_t MainPage::RequestStarted(TouchpadCommand) {
+uint64_t MainPage::RequestStarted(TouchpadCommand command) {
   const uint64_t ticket = ++nextTicket_;
   unanswered_.insert(ticket);
+  if (command == TouchpadCommand::SetUserData) {
+    unansweredWrites_.insert(ticket);
+    lastWriteStarted_ = ticket;
+  } else if (command == TouchpadCommand::GetUserData && !unansweredWrites_.empty()) {
+    overlappedReads_.insert(ticket);
+  }
   // Not cancelled: the banner only says so, and goes when the answer comes.
   GetDispatcher().RunAfter(kNotAnsweringAfter, [weak = std::weak_ptr<MainPage>(Self()), ticket] {
     auto page = weak.lock();
@@ -27,27 +39,38 @@ uint64_t MainPage::RequestStarted(TouchpadCommand) {
   return ticket;
 }
 
+// An answer read before a write of ours reached the touchpad would put back
+// what the user just changed, and the next edit would send it.
+bool MainPage::TakesSettingsAnswer(uint64_t ticket) {
+  const bool taken = ticket > lastWriteStarted_ && !overlappedReads_.contains(ticket);
+  if (!taken) readAgainAfterWrites_ = true;
+  return taken;
+}
+
 void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure) {
   unanswered_.erase(ticket);
+  unansweredWrites_.erase(ticket);
+  overlappedReads_.erase(ticket);
   // An answer to a later request shows the touchpad answers again.
   overdue_.erase(overdue_.begin(), overdue_.upper_bound(ticket));
-  // A request to a touchpad that has gone tells nothing more than its going.
-  if (!present_ || ticket < firstTicketOfTouchpad_) return UpdateBanner();
-  if (failure) {
-    if (IsRead(command)) {
-      causes_.readFailure = failure;
-    } else {
-      (command == TouchpadCommand::SetUserData ? causes_.writeFailure : causes_.commandFailure) = failure;
-      // No control may claim a value the touchpad does not hold.
-      RefreshSettings();
-    }
-  } else if (command == TouchpadCommand::SetUserData) {
-    causes_.writeFailure.reset();
-  } else if (command == TouchpadCommand::DeviceCommand) {
-    causes_.commandFailure.reset();
-    ConfirmDeviceCommand();
+  if (present_ && ticket >= firstTicketHeard_) NoteRequestEnd(ticket, command, failure);
+  if (readAgainAfterWrites_ && unansweredWrites_.empty()) {
+    readAgainAfterWrites_ = false;
+    RefreshSettings();
   }
   UpdateBanner();
+}
+
+void MainPage::NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure) {
+  LatestEnd& latest = latestEnds_[command];
+  if (ticket < latest.ticket) return;
+  latest = {ticket, failure};
+  if (IsRead(command)) return;
+  // No control may claim a value the touchpad does not hold; and after a
+  // write that may have switched the touchpad on, the page shows it is on.
+  const bool mayHaveSwitchedOn = command == TouchpadCommand::SetUserData && causes_.touchpadOff;
+  if (failure || mayHaveSwitchedOn) RefreshSettings();
+  if (!failure && command == TouchpadCommand::DeviceCommand) ConfirmDeviceCommand();
 }
 
 void MainPage::RefreshSettings() {
@@ -58,6 +81,25 @@ void MainPage::RefreshSettings() {
 void MainPage::OnWindowReactivated() {
   // Before the first showing the start-up sequence is still at work.
   if (settingsShown_) RefreshSettings();
+}
+
+void MainPage::ScheduleRead() {
+  GetDispatcher().RunAfter(kReadEvery, [weak = std::weak_ptr<MainPage>(Self())] {
+    if (auto page = weak.lock()) page->OnReadTimer();
+  });
+}
+
+void MainPage::OnReadTimer() {
+  if (ReadIsDue()) RefreshSettings();
+  ScheduleRead();
+}
+
+// One read at a time, none while the user cannot see the page or drags the
+// SmartArea, and none while a request waits: a touchpad that stopped
+// answering is not sent more.
+bool MainPage::ReadIsDue() const {
+  auto window = window_.lock();
+  return present_ && settingsShown_ && unanswered_.empty() && !DragState.dragging && window && window->IsShown();
 }
 
 void MainPage::OnSettingsLaunched(bool launched) {
@@ -80,6 +122,13 @@ void MainPage::ConfirmDeviceCommand() {
 
 void MainPage::UpdateBanner() {
   causes_.notAnswering = !overdue_.empty();
+  causes_.reading = present_ && !settingsShown_;
+  causes_.readFailure.reset();
+  for (TouchpadCommand read : kReads) {
+    if (!causes_.readFailure) causes_.readFailure = latestEnds_[read].failure;
+  }
+  causes_.writeFailure = latestEnds_[TouchpadCommand::SetUserData].failure;
+  causes_.commandFailure = latestEnds_[TouchpadCommand::DeviceCommand].failure;
   const std::optional<BannerChoice> choice = ChooseBanner(causes_);
   if (choice == shownBanner_) return;
   shownBanner_ = choice;

@@ -66,8 +66,10 @@ void MainPage::OnTouchpadAdded(const std::shared_ptr<platform::DeviceInformation
   // The same touchpad reported twice in a row starts one sequence.
   if (present_ && SameText(id, TouchpadSettings.DeviceId)) return;
   present_ = true;
-  firstTicketOfTouchpad_ = nextTicket_ + 1;
-  EnablePageControls();
+  firstTicketHeard_ = nextTicket_ + 1;
+  // The setting controls wait for the settings: a value shown before the
+  // answer would be made up, and an edit of it would be lost.
+  EnableLinks();
   TouchpadSettings.DeviceFound = true;
   TouchpadSettings.DeviceId = id;
   BeginStartup();
@@ -86,8 +88,7 @@ void MainPage::OnTouchpadRemoved(const std::string& interfaceId) {
   SetCaptionsOpacity(DimmedOpacity);
   SetControlsEnabled(false);
   // Requests to the touchpad that went no longer say anything about one.
-  unanswered_.clear();
-  overdue_.clear();
+  ForgetRequests();
   causes_ = {};
   causes_.disconnected = true;
   UpdateBanner();
@@ -95,13 +96,40 @@ void MainPage::OnTouchpadRemoved(const std::string& interfaceId) {
 
 void MainPage::BeginStartup() {
   causes_ = {};
-  overdue_.clear();
+  // A request still out from before says nothing the fresh ones will not.
+  ForgetRequests();
+  firstTicketHeard_ = nextTicket_ + 1;
   UpdateBanner();
   StartStartupRequests(Self());
 }
 
+void MainPage::ForgetRequests() {
+  unanswered_.clear();
+  overdue_.clear();
+  unansweredWrites_.clear();
+  overlappedReads_.clear();
+  readAgainAfterWrites_ = false;
+  latestEnds_.clear();
+}
+
 void MainPage::OnBannerActionClick() {
-  if (present_) BeginStartup();
+  if (!present_ || !shownBanner_) return;
+  switch (platform::ui::ActionOf(shownBanner_->message)) {
+    case platform::ui::BannerAction::Retry:
+      return BeginStartup();
+    case platform::ui::BannerAction::TurnOn:
+      return TurnTouchpadOn();
+    case platform::ui::BannerAction::None:
+      return;
+  }
+}
+
+// One write: the touchpad on, every other value as shown. The page shows it
+// on once a read says so.
+void MainPage::TurnTouchpadOn() {
+  if (!settingsShown_ || TouchpadSettings.Current.TPOnOff) return;
+  TouchpadSettings.Current.TPOnOff = true;
+  RequestWriteSettings(Self());
 }
 
 }  // namespace OrvaneTouchpad

@@ -8,13 +8,23 @@
 namespace platform {
 
 std::string FailureText(int32_t code) {
-  // Named before the errno range, which holds it too.
   if (code == failure::kDeviceNotFound) return std::strerror(ENODEV);
-  const auto bits = static_cast<uint32_t>(code);
-  if ((bits & 0xFFFF0000U) == 0x80070000U) return std::strerror(static_cast<int>(bits & 0xFFFFU));
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "0x%08X", bits);
-  return hex;
+  const uint32_t number = failure::NumberOf(code);
+  char text[48];
+  switch (failure::CategoryOf(code)) {
+    case failure::Category::Errno:
+      return std::strerror(static_cast<int>(number));
+    case failure::Category::Windows:
+      std::snprintf(text, sizeof text, "Windows error %u (0x%08X)", number, static_cast<uint32_t>(code));
+      return text;
+    case failure::Category::DriverStatus:
+      std::snprintf(text, sizeof text, "driver status 0x%08X", number);
+      return text;
+    case failure::Category::Other:
+      break;
+  }
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(code));
+  return text;
 }
 
 }  // namespace platform

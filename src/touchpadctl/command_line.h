@@ -11,14 +11,15 @@ enum class Command { List, Show, Set, Reset, DeviceCommand, Watch };
 
 // What the command line asks for.
 struct Invocation {
-  std::optional<Command> command;      // nothing: only --help, for the tool as a whole
+  std::optional<Command> command;      // nothing: only --help or --version, for the tool as a whole
   std::vector<std::string> arguments;  // after the command word
   std::optional<std::string> device;   // --device ID
   // --timeout: the bound of every wait. Without it, device commands wait
   // kDefaultWait and watch runs until it is interrupted.
   std::optional<std::chrono::milliseconds> timeout;
   bool json = false;
-  bool help = false;
+  bool help = false;     // --help, -h or "help [COMMAND]"
+  bool version = false;  // --version
 };
 
 inline constexpr std::chrono::milliseconds kDefaultWait{10000};
@@ -27,7 +28,11 @@ inline constexpr std::chrono::milliseconds kDefaultWait{10000};
 // before or after the command word. Fails with a Usage CommandFailure.
 Invocation ParseCommandLine(const std::vector<std::string>& commandLine);
 
-// The --help text for a command, or for the tool when there is none.
+// The --help text for a command, or for the tool when there is none: every
+// word in the user's language, with examples.
 std::string HelpText(std::optional<Command> command);
+
+// "orvane-touchpadctl VERSION" and a newline.
+std::string VersionText();
 
 }  // namespace touchpadctl

@@ -17,8 +17,8 @@ std::string FailureText(FailedStep step, int32_t code) {
     words = _("the touchpad is not there");
   else if (code == failure::kInvalidArgument)
     words = _("invalid argument");
-  else if ((bits & 0xFFFF0000U) == 0x80070000U)
-    words = g_strerror(static_cast<int>(bits & 0xFFFFU));
+  else if (failure::CategoryOf(code) == failure::Category::Errno)
+    words = g_strerror(static_cast<int>(failure::NumberOf(code)));
   else
     words = _("failure");
   char hex[16];

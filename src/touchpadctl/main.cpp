@@ -25,6 +25,10 @@ ExitStatus Run(const touchpadctl::Invocation& invocation) {
     std::cout << touchpadctl::HelpText(invocation.command) << std::flush;
     return ExitStatus::Success;
   }
+  if (invocation.version) {
+    std::cout << touchpadctl::VersionText() << std::flush;
+    return ExitStatus::Success;
+  }
   platform::linux_backend::UseSocketDeviceBackends();
   // What an action throws comes out of the wait that ran it.
   auto uncaught = std::make_shared<std::exception_ptr>();

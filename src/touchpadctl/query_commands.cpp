@@ -1,4 +1,3 @@
-#include <glib/gi18n.h>
 
 #include <iostream>
 #include <vector>
@@ -12,12 +11,13 @@ namespace touchpadctl {
 
 ExitStatus RunList(const Invocation& invocation, const LoopWait& wait) {
   const std::vector<TouchpadInterface> present = FindTouchpads(wait);
-  if (present.empty()) throw CommandFailure(ExitStatus::NoTouchpad, _("no touchpad found"));
+  // None is an empty list for a script, and a hint for a person.
+  if (present.empty()) std::cerr << "orvane-touchpadctl: " << NoTouchpadText() << std::endl;
   std::vector<ListedTouchpad> listed;
   for (const TouchpadInterface& touchpad : present) {
-    // Answering is reading the feature bits: the smallest question there is.
+    // Answering is answering the read that show and set make of the settings.
     try {
-      TouchpadSession(touchpad, wait).ReadFunctions();
+      TouchpadSession(touchpad, wait).ReadSettings();
       listed.push_back({touchpad, std::nullopt});
     } catch (const CommandFailure& failure) {
       listed.push_back({touchpad, failure.what()});

@@ -2,12 +2,14 @@
 
 #include <glib.h>
 #include <glib/gi18n.h>
+#include <glibmm/ustring.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
+#include "touchpadctl/setting_changes.h"
 #include "touchpadctl/setting_table.h"
 
 namespace touchpadctl {
@@ -30,7 +32,7 @@ std::string ValueText(const Setting& setting, const UserData& data) {
     case SettingKind::Switch:
       return value ? "on" : "off";
     case SettingKind::Level:
-      return std::to_string(value);
+      return std::to_string(LevelFromStored(value));
     case SettingKind::Margin:
       return std::to_string(value) + " (" + MarginPercent(value) + ")";
   }
@@ -51,7 +53,20 @@ size_t Widest(const std::vector<std::string>& texts) {
 
 nlohmann::ordered_json JsonValue(const Setting& setting, const UserData& data) {
   if (setting.kind == SettingKind::Switch) return ValueOf(setting, data) != 0;
+  if (setting.kind == SettingKind::Level) return LevelFromStored(ValueOf(setting, data));
   return ValueOf(setting, data);
+}
+
+nlohmann::ordered_json JsonSetting(const Setting& setting, const TouchpadReading& reading) {
+  nlohmann::ordered_json entry = {{"driver_name", setting.driverName},
+                                  {"value", JsonValue(setting, reading.current)},
+                                  {"default", JsonValue(setting, reading.defaults)}};
+  // A level's value is the window's; what the driver holds is named apart.
+  if (setting.kind == SettingKind::Level) {
+    entry["driver_value"] = ValueOf(setting, reading.current);
+    entry["driver_default"] = ValueOf(setting, reading.defaults);
+  }
+  return entry;
 }
 
 }  // namespace
@@ -100,15 +115,18 @@ std::string ReadingText(const TouchpadReading& reading) {
     for (size_t column = 0; column + 1 < row.size(); ++column) line += Padded(row[column], widths[column]);
     out << line << row.back() << '\n';
   }
+  out << '\n'
+      << Glib::ustring::compose(
+             _("Levels are shown from %1 to %2, as in the window; the driver stores the level minus 1."), kLowestLevel,
+             kHighestLevel)
+      << '\n';
   return out.str();
 }
 
 std::string ReadingJson(const TouchpadReading& reading) {
   nlohmann::ordered_json settings = nlohmann::ordered_json::object();
   for (const Setting& setting : Settings()) {
-    settings[std::string(setting.name)] = {{"driver_name", setting.driverName},
-                                           {"value", JsonValue(setting, reading.current)},
-                                           {"default", JsonValue(setting, reading.defaults)}};
+    settings[std::string(setting.name)] = JsonSetting(setting, reading);
   }
   const nlohmann::ordered_json document = {{"device", {{"id", reading.touchpad.id}, {"name", reading.touchpad.name}}},
                                            {"touchpad_on", reading.current.TPOnOff},

@@ -1,5 +1,6 @@
 #include "touchpadctl/setting_changes.h"
 
+#include <glib.h>
 #include <glib/gi18n.h>
 #include <glibmm/ustring.h>
 
@@ -40,12 +41,18 @@ std::optional<int32_t> PercentInUnits(std::string_view text) {
   return *whole * 100 + hundredths;
 }
 
+// ASCII only: "ON" is on in every locale (a Turkish one would not match "on").
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return g_ascii_tolower(x) == g_ascii_tolower(y); });
+}
+
 std::optional<bool> SwitchState(std::string_view text) {
   for (std::string_view on : {"on", "1", "true", "yes"}) {
-    if (text == on) return true;
+    if (SameIgnoringCase(text, on)) return true;
   }
   for (std::string_view off : {"off", "0", "false", "no"}) {
-    if (text == off) return false;
+    if (SameIgnoringCase(text, off)) return false;
   }
   return std::nullopt;
 }
@@ -81,7 +88,7 @@ std::optional<int32_t> ParseSettingValue(SettingKind kind, std::string_view text
       return std::nullopt;
     case SettingKind::Level:
       if (const auto level = WholeNumber(text); level && *level >= kLowestLevel && *level <= kHighestLevel) {
-        return level;
+        return StoredFromLevel(*level);
       }
       return std::nullopt;
     case SettingKind::Margin: {

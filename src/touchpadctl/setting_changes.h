@@ -12,21 +12,22 @@
 
 namespace touchpadctl {
 
-// The ranges the settings page keeps to. The touchpad's levels are 0 to 4
-// (the page's sliders show 1 to 5); a margin is in ten-thousandths of the
-// pad, and the SmartArea stays at least a tenth of the pad on each axis.
-inline constexpr int32_t kLowestLevel = 0;
-inline constexpr int32_t kHighestLevel = 4;
+// The ranges the settings page keeps to. Levels are the sliders' 1 to 5 (the
+// driver stores 0 to 4); a margin is in ten-thousandths of the pad, and the
+// SmartArea stays at least a tenth of the pad on each axis.
+inline constexpr int32_t kLowestLevel = 1;
+inline constexpr int32_t kHighestLevel = 5;
 inline constexpr int32_t kMarginScale = 10000;
 inline constexpr int32_t kMostMarginsPerAxis = kMarginScale - kMarginScale / 10;
 
 struct SettingChange {
   const Setting* setting = nullptr;
-  int32_t value = 0;
+  int32_t value = 0;  // as the driver stores it
 };
 
-// One value as given on the command line: on/off for a switch, a whole
-// level, a margin in the driver's units or in percent ("15%", "12.5%").
+// One value as given on the command line, as the driver stores it: on/off
+// (yes/no, true/false, 1/0, in any case) for a switch, a whole level from 1
+// to 5, a margin in the driver's units or in percent ("15%", "12.5%").
 std::optional<int32_t> ParseSettingValue(SettingKind kind, std::string_view text);
 
 // NAME VALUE pairs, every name known, none twice, every value in range.

@@ -11,7 +11,7 @@ namespace touchpadctl {
 
 enum class SettingKind {
   Switch,  // on or off
-  Level,   // a level of a slider on the page
+  Level,   // a slider's level as the page shows it; the driver stores level - 1
   Margin,  // a SmartArea margin, in ten-thousandths of the pad
 };
 
@@ -31,8 +31,14 @@ std::span<const Setting> Settings();
 // By either name, exactly as written.
 const Setting* FindSetting(std::string_view name);
 
+// The value as the driver stores it (a level too: level - 1).
 int32_t ValueOf(const Setting& setting, const OrvaneTouchpad::UserData& data);
 void Assign(const Setting& setting, OrvaneTouchpad::UserData& data, int32_t value);
+
+// The page's sliders show the driver's level 0 as level 1. Widened: the
+// touchpad may hold any number.
+inline int64_t LevelFromStored(int32_t stored) { return int64_t{stored} + 1; }
+inline int32_t StoredFromLevel(int32_t level) { return level - 1; }
 
 // The margin on the other side of the same axis (top and bottom, left and
 // right); nothing for a setting that is no margin.

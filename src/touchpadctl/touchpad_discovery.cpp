@@ -55,13 +55,21 @@ TouchpadWatch::~TouchpadWatch() {
   }
 }
 
-std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait) {
-  // Over SSH or under sudo there may be no runtime folder to look in: say so
-  // rather than report an empty one.
-  if (!touchpad_protocol::DeviceDirectoryFromEnvironment()) {
-    throw CommandFailure(ExitStatus::NoTouchpad,
-                         _("no touchpad found: neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set"));
+std::string NoTouchpadText() {
+  const auto folder = touchpad_protocol::DeviceDirectoryFromEnvironment();
+  if (!folder) {
+    // Over SSH or under sudo there may be no runtime folder to look in.
+    return _(
+        "no touchpad found: neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set, so there is no "
+        "folder to look in");
   }
+  return Glib::ustring::compose(_("no touchpad found in %1: the touchpad's driver is not running, or, without the "
+                                  "driver, the emulator (orvane-touchpad-emulator) is not running"),
+                                *folder);
+}
+
+std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait) {
+  if (!touchpad_protocol::DeviceDirectoryFromEnvironment()) return {};
   auto found = std::make_shared<std::vector<TouchpadInterface>>();
   auto enumerated = std::make_shared<bool>(false);
   TouchpadWatch watch(wait.Dispatcher(),
@@ -82,7 +90,7 @@ TouchpadInterface ChooseTouchpad(const std::vector<TouchpadInterface>& present,
     }
     throw CommandFailure(ExitStatus::NoTouchpad, Glib::ustring::compose(_("no touchpad \"%1\" found"), *device));
   }
-  if (present.empty()) throw CommandFailure(ExitStatus::NoTouchpad, _("no touchpad found"));
+  if (present.empty()) throw CommandFailure(ExitStatus::NoTouchpad, NoTouchpadText());
   if (present.size() > 1) {
     throw CommandFailure(ExitStatus::Usage,
                          _("several touchpads found: choose one with --device (orvane-touchpadctl list shows them)"));

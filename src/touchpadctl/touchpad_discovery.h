@@ -39,9 +39,13 @@ class TouchpadWatch {
   std::shared_ptr<Callbacks> callbacks_;  // shared with reports still queued
 };
 
-// The touchpads present now. Fails with TimedOut when the first listing does
-// not end within the bound.
+// The touchpads present now; none when there is no folder to look in. Fails
+// with TimedOut when the first listing does not end within the bound.
 std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait);
+
+// Why no touchpad was found, for people: the folder searched and the likely
+// causes.
+std::string NoTouchpadText();
 
 // The one meant: the one named by --device (its identifier or its name),
 // else the only one. Fails with NoTouchpad when there is none (or none by

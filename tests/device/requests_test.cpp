@@ -39,7 +39,7 @@ class RecordingPage : public TouchpadPage {
     calls.push_back("ApplyUIFunctions");
     if (failApplyUIFunctions) platform::ThrowFailure(platform::failure::kGeneric);
   }
-  void CollapseResetControls() override { calls.push_back("CollapseResetControls"); }
+  void FeaturesUnknown() override { calls.push_back("FeaturesUnknown"); }
   void ResetBtnControl() override {
     calls.push_back("ResetBtnControl");
     if (onResetBtnControl) onResetBtnControl();
@@ -284,7 +284,7 @@ TEST_F(DeviceRequests, AFailedOpenOrIOControlLeavesStateAndPageAlone) {
       // A write compares once it is out, whatever the driver then says.
       if (failing == Failing::IOControl && command == 0x38) expected.push_back("ResetBtnControl");
       // Without bitmasks the page cannot know reset is supported.
-      if (failing == Failing::IOControl && command == 0x3D) expected.push_back("CollapseResetControls");
+      if (failing == Failing::IOControl && command == 0x3D) expected.push_back("FeaturesUnknown");
       EXPECT_EQ(page->calls, expected) << label;
     }
   }
@@ -295,7 +295,7 @@ TEST_F(DeviceRequests, UIFunctionsCollapsesResetWhenApplyingTheMasksFails) {
   page->failApplyUIFunctions = true;
   RequestUIFunctions(page);
   dispatcher.RunPending();
-  EXPECT_THAT(page->calls, ElementsAre("ApplyUIFunctions", "CollapseResetControls"));
+  EXPECT_THAT(page->calls, ElementsAre("ApplyUIFunctions", "FeaturesUnknown"));
 }
 
 TEST_F(DeviceRequests, RemovedTouchpadFailsTheOpenQuietly) {
@@ -384,10 +384,11 @@ TEST_F(DeviceRequests, EveryStartedRequestTellsThePageHowItEnded) {
       ASSERT_EQ(page->ended.size(), 1u) << label;
       EXPECT_EQ(page->ended[0].ticket, 1u) << label;
       EXPECT_EQ(static_cast<uint8_t>(page->ended[0].command), command) << label;
-      const std::optional<int32_t> expected = failing == Failing::None        ? std::nullopt
-                                              : failing == Failing::Open      ? std::optional(platform::failure::kAccessDenied)
-                                              : failing == Failing::IOControl ? std::optional(kEIO)
-                                                                              : std::optional(platform::failure::kDeviceNotFound);
+      const std::optional<int32_t> expected =
+          failing == Failing::None        ? std::nullopt
+          : failing == Failing::Open      ? std::optional(platform::failure::kAccessDenied)
+          : failing == Failing::IOControl ? std::optional(kEIO)
+                                          : std::optional(platform::failure::kDeviceNotFound);
       EXPECT_EQ(page->ended[0].failure, expected) << label;
       // Told last: the page update of an answer has run by then.
       EXPECT_EQ(page->ended[0].callsBefore, page->calls.size()) << label;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <gtkmm/range.h>
+#include <gtkmm/revealer.h>
 
 #include <optional>
 
@@ -21,6 +22,16 @@ platform::gtk::StatusBannerElement& BannerOf(MainPage& page) {
   return dynamic_cast<platform::gtk::StatusBannerElement&>(*page.StatusBanner);
 }
 
+// Clicks the banner's button once the banner has slid fully in: while it
+// slides, the button moves under the pointer.
+void ClickBannerAction(MainPage& page) {
+  auto& revealer = dynamic_cast<Gtk::Revealer&>(e2e::WidgetOf(*page.StatusBanner));
+  auto& action = BannerOf(page).ActionButton();
+  ASSERT_TRUE(gtk_test::PumpUntil(
+      [&] { return revealer.get_child_revealed() && action.get_mapped() && action.get_width() > 0; }));
+  gtk_test::PointerClick(gtk_test::ToScreen(action, action.get_width() / 2.0, action.get_height() / 2.0));
+}
+
 bool BannerSays(MainPage& page, std::optional<BannerMessage> message) {
   return gtk_test::PumpUntil([&] { return BannerOf(page).Shown() == message; });
 }
@@ -31,10 +42,6 @@ gtk_test::ScreenPoint SliderKnob(const platform::ui::Slider& slider) {
   range.get_slider_range(start, end);
   const auto trough = range.get_range_rect();
   return gtk_test::ToScreen(range, (start + end) / 2.0, trough.get_y() + trough.get_height() / 2.0);
-}
-
-gtk_test::ScreenPoint CentreOf(Gtk::Widget& widget) {
-  return gtk_test::ToScreen(widget, widget.get_width() / 2.0, widget.get_height() / 2.0);
 }
 
 void DragRight(const platform::ui::Slider& slider, int pixels) {
@@ -112,11 +119,69 @@ TEST_F(FailuresEndToEnd, AHungReadIsShownAndRetryAfterItClearsShowsTheSettings) 
     EXPECT_TRUE(BannerSays(page, BannerMessage::NotAnswering));
     EXPECT_FALSE(TouchpadSettings.PageReady);
     ASSERT_EQ(session.Emulator().Control("clear").rfind("ok", 0), 0u);
-    auto& retry = BannerOf(page).ActionButton();
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return retry.get_mapped() && retry.get_width() > 0; }));
-    gtk_test::PointerClick(CentreOf(retry));
+    ClickBannerAction(page);
     EXPECT_TRUE(ShowsStored(page, kStored));
     EXPECT_TRUE(BannerSays(page, std::nullopt));
+  });
+}
+
+TEST_F(FailuresEndToEnd, ABiosUnlockElsewhereIsFollowedWhileTheWindowStaysActive) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    ASSERT_EQ(session.Emulator().Control("bios lock").rfind("ok", 0), 0u);
+    EXPECT_TRUE(BannerSays(page, BannerMessage::BiosLocked));
+    EXPECT_FALSE(page.PalmRejectionSlider->IsEnabled());
+    ASSERT_EQ(session.Emulator().Control("bios unlock").rfind("ok", 0), 0u);
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+    EXPECT_TRUE(page.PalmRejectionSlider->IsEnabled());
+    EXPECT_EQ(page.HeaderText->Opacity(), 1.0);
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, WhileTheFirstAnswerIsDelayedTheSlidersWaitAndAClickChangesNothing) {
+  session.StartEmulator(kStored);
+  ASSERT_EQ(session.Emulator().Control("delay get 3000").rfind("ok", 0), 0u);
+  session.RunFromStart([&](MainPage& page) {
+    EXPECT_TRUE(BannerSays(page, BannerMessage::ReadingSettings));
+    EXPECT_FALSE(page.PalmRejectionSlider->IsEnabled());
+    EXPECT_FALSE(page.StvLevelSlider->IsEnabled());
+    EXPECT_FALSE(page.SmartAreaToggle->IsEnabled());
+    auto& slider = e2e::WidgetOf(*page.PalmRejectionSlider);
+    gtk_test::PointerClick(gtk_test::ToScreen(slider, slider.get_width() - 4.0, slider.get_height() / 2.0));
+    DragRight(*page.StvLevelSlider, 60);
+    EXPECT_TRUE(ShowsStored(page, kStored));
+    EXPECT_TRUE(page.PalmRejectionSlider->IsEnabled());
+    EXPECT_NE(BannerOf(page).Shown(), BannerMessage::ReadingSettings);
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, TurnOnWritesOnAndKeepsEveryOtherValue) {
+  WritableSettings off = kStored;
+  off[0] = 0;
+  session.StartEmulator(off);
+  session.Run([&](MainPage& page) {
+    EXPECT_TRUE(BannerSays(page, BannerMessage::TouchpadOff));
+    EXPECT_FALSE(page.PalmRejectionSlider->IsEnabled());
+    ClickBannerAction(page);
+    EXPECT_TRUE(BannerSays(page, std::nullopt));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+  });
+}
+
+TEST_F(FailuresEndToEnd, AfterAHangClearAndRetryTheBannerGoesWithinTheReadPeriod) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    ASSERT_EQ(session.Emulator().Control("hang any").rfind("ok", 0), 0u);
+    DragRight(*page.PalmRejectionSlider, 80);
+    EXPECT_TRUE(BannerSays(page, BannerMessage::NotAnswering));
+    ASSERT_EQ(session.Emulator().Control("clear").rfind("ok", 0), 0u);
+    ClickBannerAction(page);
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return BannerOf(page).Shown() == std::nullopt; }, MainPage::kReadEvery));
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
+    // The hung write fails for good much later; it says nothing then.
   });
 }
 

@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 
 #include "app_session.h"
 #include "device/touchpad_settings.h"
 #include "gtk_session.h"
+#include "platform/gtk/status_banner_element.h"
 #include "tool_process.h"
 
 namespace {
@@ -62,7 +64,7 @@ TEST_F(TouchpadctlBesideTheWindow, ASetWhileTheWindowIsOpenIsShownOnceTheWindowI
     auto& emulator = session.Emulator();
     ASSERT_TRUE(ShowsLevels(page, kStored[1] + 1, kStored[2] + 1));
 
-    const auto run = RunToolBesideTheWindow(emulator, {"set", "palm-rejection", "4", "sensitivity", "0"});
+    const auto run = RunToolBesideTheWindow(emulator, {"set", "palm-rejection", "5", "sensitivity", "1"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     WritableSettings written = kStored;
     written[1] = 4;
@@ -79,12 +81,55 @@ TEST_F(TouchpadctlBesideTheWindow, ASetWhileTheWindowIsOpenIsShownOnceTheWindowI
     // goes out before that read, and the emulator stores a write in the step
     // that counts it: once two requests are counted, a write-back shows in
     // the state file.
+    // The window also reads while it is shown, so only a floor is known.
     e2e::SwitchAwayAndBack(page);
     EXPECT_TRUE(gtk_test::PumpUntil([&] { return StatusFigure(emulator, "requests") >= requestsAfterTool + 2; }));
-    EXPECT_EQ(StatusFigure(emulator, "requests"), requestsAfterTool + 2);  // the two reads, nothing else
     EXPECT_EQ(e2e::StoredSettings(emulator), written);
     EXPECT_TRUE(StampOf(emulator.StatePath()) == toolsWrite) << "the window wrote the settings back";
     EXPECT_TRUE(ShowsLevels(page, 5, 1));
+  });
+}
+
+TEST_F(TouchpadctlBesideTheWindow, ASetWhileTheWindowIsActiveIsShownWithinTheReadPeriodAndSurvivesTheNextEdit) {
+  session.StartEmulator(kStored);
+  session.Run([&](MainPage& page) {
+    auto& emulator = session.Emulator();
+    const auto run = RunToolBesideTheWindow(emulator, {"set", "smartarea-left", "0", "smartarea-right", "3000"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto& current = OrvaneTouchpad::TouchpadSettings.Current;
+    const auto toolDone = std::chrono::steady_clock::now();
+    EXPECT_TRUE(
+        gtk_test::PumpUntil([&] { return current.SmartArea_Left_range == 0 && current.SmartArea_Right_range == 3000; },
+                            MainPage::kReadEvery + std::chrono::seconds(1)));
+    std::printf("shown %lld ms after the tool's set\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - toolDone)
+                        .count()));
+
+    // An edit of another control: a keyboard step of the sensitivity slider.
+    e2e::WidgetOf(*page.StvLevelSlider).grab_focus();
+    gtk_test::PressKeys({"Left"});
+    WritableSettings expected = kStored;
+    expected[2] = kStored[2] - 1;
+    expected[6] = 0;
+    expected[7] = 3000;
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return e2e::StoredSettings(emulator) == expected; }));
+  });
+}
+
+TEST_F(TouchpadctlBesideTheWindow, ATouchpadSwitchedOnElsewhereIsFollowed) {
+  WritableSettings off = kStored;
+  off[0] = 0;
+  session.StartEmulator(off);
+  session.Run([&](MainPage& page) {
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return !page.PalmRejectionSlider->IsEnabled(); }));
+    const auto run = RunToolBesideTheWindow(session.Emulator(), {"set", "touchpad", "on"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); },
+                                    MainPage::kReadEvery + std::chrono::seconds(1)));
+    EXPECT_TRUE(gtk_test::PumpUntil(
+        [&] { return dynamic_cast<platform::gtk::StatusBannerElement&>(*page.StatusBanner).Shown() == std::nullopt; }));
+    EXPECT_EQ(e2e::StoredSettings(session.Emulator()), kStored);
   });
 }
 

@@ -13,8 +13,10 @@
 #include "element_backends.h"
 #include "gtk_session.h"
 #include "platform/glib/glib_dispatcher.h"
+#include "platform/gtk/accessible_description.h"
 #include "platform/gtk/app_window.h"
 #include "platform/gtk/gtk_markup_loader.h"
+#include "platform/gtk/status_banner_element.h"
 #include "platform/gtk/widget_element.h"
 #include "platform/ui/area_description.h"
 #include "platform/ui/component_connector.h"
@@ -64,7 +66,8 @@ class PageAccessibility : public ::testing::Test {
 TEST_F(PageAccessibility, TheSmartAreaIsOneFocusableControlDescribedByItsArea) {
   auto& canvas = Widget(13);
   EXPECT_TRUE(gtk_test_accessible_has_role(Accessible(canvas), GTK_ACCESSIBLE_ROLE_GROUP));
-  EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_LABEL, "SmartArea"), "");
+  // Named apart from the switch, which its caption names "SmartArea".
+  EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_LABEL, "SmartArea on the pad"), "");
   EXPECT_TRUE(canvas.get_focusable());
   // The rectangle is drawing only, not a nameless object of its own.
   EXPECT_TRUE(gtk_test_accessible_has_role(Accessible(Widget(16)), GTK_ACCESSIBLE_ROLE_NONE));
@@ -98,6 +101,8 @@ TEST_F(PageAccessibility, EachSliderStepHasAValueText) {
   for (auto [value, text] : cases) {
     slider->SetValue(value);
     EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text), "") << value;
+    // What Orca 43 speaks of a GTK 4.8 slider's value.
+    EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text), "") << value;
   }
   Element<ui::Slider>(7)->SetValue(5);
   EXPECT_EQ(PropertyMismatch(Widget(7), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, "Level 5 of 5, highest"), "");
@@ -109,7 +114,54 @@ TEST_F(PageAccessibility, TheHeaderIsAHeadingAndTheLinksHaveTooltips) {
     EXPECT_FALSE(Widget(link).get_tooltip_text().empty()) << link;
     EXPECT_TRUE(Widget(link).has_css_class("page-link")) << link;
   }
-  EXPECT_TRUE(gtk_test_accessible_has_relation(Accessible(Widget(15)), GTK_ACCESSIBLE_RELATION_LABELLED_BY));
+  EXPECT_TRUE(gtk_test_accessible_has_relation(Accessible(Widget(15)), GTK_ACCESSIBLE_RELATION_DESCRIBED_BY));
+  // The switch has its line under the caption, as the sliders have.
+  EXPECT_TRUE(gtk_test_accessible_has_relation(Accessible(Widget(9)), GTK_ACCESSIBLE_RELATION_DESCRIBED_BY));
+}
+
+TEST_F(PageAccessibility, TheDimmedPictureIsUnavailableAndTabPassesItBy) {
+  auto& canvas = Widget(13);
+  auto element = Element<ui::Canvas>(13);
+  element->SetOpacity(0.4);
+  EXPECT_FALSE(canvas.is_sensitive());
+  EXPECT_FALSE(canvas.grab_focus());
+  char* message = gtk_test_accessible_check_state(Accessible(canvas), GTK_ACCESSIBLE_STATE_DISABLED, TRUE);
+  EXPECT_EQ(message, nullptr) << message;
+  g_free(message);
+  element->SetOpacity(1.0);
+  EXPECT_TRUE(canvas.is_sensitive());
+}
+
+TEST_F(PageAccessibility, NewsIsSaidThroughTheFocusedControlWhichThenGetsItsOwnDescriptionBack) {
+  appWindow->SetContent(page);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  auto& palm = Widget(4);
+  ASSERT_TRUE(palm.grab_focus());
+  Element<ui::Slider>(4)->SetValue(2);
+  auto banner = Element<ui::StatusBanner>(20);
+  banner->Show(ui::BannerMessage::WriteFailed, "");
+  EXPECT_TRUE(palm.has_focus());
+  EXPECT_TRUE(gtk::IsAnnouncing(palm));
+  EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                             "The touchpad did not take the change. The page shows what the touchpad holds."),
+            "");
+  // A value shown meanwhile waits for the news to end.
+  Element<ui::Slider>(4)->SetValue(3);
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return !gtk::IsAnnouncing(palm); }));
+  EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "Level 3 of 5"), "");
+
+  // What needs the user takes the focus to the banner; Tab goes on to its button.
+  banner->Show(ui::BannerMessage::NotAnswering, "");
+  auto& strip = *Widget(20).get_first_child();
+  EXPECT_TRUE(strip.has_focus());
+  auto& retry = dynamic_cast<gtk::StatusBannerElement&>(*banner).ActionButton();
+  EXPECT_TRUE(window->child_focus(Gtk::DirectionType::TAB_FORWARD));
+  EXPECT_TRUE(retry.has_focus());
+  // Its going hands the focus back to the page.
+  banner->Hide();
+  EXPECT_FALSE(retry.has_focus());
+  EXPECT_FALSE(strip.get_focusable());
+  EXPECT_NE(window->get_focus(), nullptr);
 }
 
 double Luminance(const Gdk::RGBA& c) {
@@ -162,7 +214,7 @@ TEST_F(PageAccessibility, EveryTextTheEnabledPageShowsReadsAt45To1InTheLightAndT
       if (id.ends_with("Hint")) texts[id] = TextColor(*child);
     }
     if (auto* marks = FindByCssName(Widget(4), "marks")) texts["end labels"] = TextColor(*marks);
-    EXPECT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts.size(), 9u);
     for (const auto& [what, color] : texts) {
       EXPECT_GE(Contrast(color, background), 4.5) << what << (dark ? " (dark)" : " (light)");
     }

@@ -48,9 +48,9 @@ TEST(BannerTexts, EveryMessageHasItsGermanAndHebrewTranslation) {
   for (const char* language : {"de", "he"}) {
     const auto catalogue = ReadCatalogue(std::string(ORVANE_PO_DIR) + "/" + language + ".po");
     ASSERT_FALSE(catalogue.empty()) << language;
-    std::vector<std::string> texts = {"Error: %s", "Retry"};
-    for (int m = static_cast<int>(BannerMessage::LookingForTouchpad); m <= static_cast<int>(BannerMessage::CommandSent);
-         ++m) {
+    std::vector<std::string> texts = {"Error: %s", "Retry", "Turn on"};
+    for (int m = static_cast<int>(BannerMessage::LookingForTouchpad);
+         m <= static_cast<int>(BannerMessage::ReadingSettings); ++m) {
       texts.emplace_back(platform::gtk::BannerMessageText(static_cast<BannerMessage>(m)));
     }
     for (const auto& text : texts) {

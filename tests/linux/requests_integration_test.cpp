@@ -26,7 +26,7 @@ class RecordingPage : public OrvaneTouchpad::TouchpadPage {
   platform::Dispatcher& UiDispatcher() override { return dispatcher_; }
   void ShowSettings() override { calls.push_back("ShowSettings"); }
   void ApplyUIFunctions() override { calls.push_back("ApplyUIFunctions"); }
-  void CollapseResetControls() override { calls.push_back("CollapseResetControls"); }
+  void FeaturesUnknown() override { calls.push_back("FeaturesUnknown"); }
   void ResetBtnControl() override { calls.push_back("ResetBtnControl"); }
   void DefaultsDecoded() override { calls.push_back("DefaultsDecoded"); }
 
@@ -152,7 +152,7 @@ TEST_F(RequestsTest, FailedReadsLeaveTheStateAsItWas) {
 TEST_F(RequestsTest, AFailedUIFunctionsRequestCollapsesTheResetControls) {
   ASSERT_EQ(emulator.Control("fail functions ENODEV"), "ok rule added");
   OrvaneTouchpad::RequestUIFunctions(page);
-  ASSERT_TRUE(ui.RunUntil([&] { return page->Called("CollapseResetControls"); }));
+  ASSERT_TRUE(ui.RunUntil([&] { return page->Called("FeaturesUnknown"); }));
   EXPECT_FALSE(page->Called("ApplyUIFunctions"));
   EXPECT_EQ(TouchpadSettings.TPUISupportFunction, 0u);
 }

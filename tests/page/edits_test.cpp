@@ -91,26 +91,26 @@ TEST_F(Edits, TheSystemSettingsButtonOpensTheTouchpadSettingsWhateverTheState) {
   EXPECT_TRUE(touchpad->Requests().empty());
 }
 
-TEST_F(Edits, TheDeviceCommandGoesOutWhenReadyOrInTheBiosLock) {
+// The command needs no settings: only the touchpad's presence counts.
+TEST_F(Edits, TheDeviceCommandGoesOutWhileTheTouchpadIsThere) {
   struct Case {
-    bool pageReady, deviceFound, bios, sent;
+    bool pageReady, bios;
   };
-  const Case cases[] = {
-      {true, true, true, true},
-      {false, true, false, true},  // BIOS lock
-      {false, true, true, false},  // read failed
-      {false, false, false, false},
-  };
+  const Case cases[] = {{true, true}, {false, false}, {false, true}};
   for (auto c : cases) {
     ClearRequests();
     TouchpadSettings.PageReady = c.pageReady;
-    TouchpadSettings.DeviceFound = c.deviceFound;
     TouchpadSettings.Current.uBIOS_TP_Status = c.bios;
     page->OnDeviceCommandClick();
     Pump();
-    EXPECT_EQ(Commands(), c.sent ? std::vector<uint8_t>{0x3A} : std::vector<uint8_t>{})
-        << c.pageReady << c.deviceFound << c.bios;
+    EXPECT_EQ(Commands(), std::vector<uint8_t>{0x3A}) << c.pageReady << c.bios;
   }
+  watcher->ReportRemoved(kTouchpadId);
+  Pump();
+  ClearRequests();
+  page->OnDeviceCommandClick();
+  Pump();
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(Edits, TheDeviceCommandWorksThroughTheBiosLock) {

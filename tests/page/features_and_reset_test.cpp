@@ -32,12 +32,26 @@ TEST_F(FeatureAvailability, OnlyBitZeroOfTheTouchpadMaskKeepsTheResetControls) {
   }
 }
 
-TEST_F(FeatureAvailability, AFailedAnswerCollapsesTheResetControlsInOrder) {
-  touchpad->FailIOControl();
-  Construct();
-  FindTouchpad();
-  EXPECT_THAT(ui.journal->ElementsSet(Property::Visibility, "Collapsed"),
-              ::testing::ElementsAre("ResetDefaultsLabel", "ResetDefaultsButton"));
+// Only an answer decides: a failed read of the masks, first or repeated,
+// leaves the reset controls as they were.
+TEST_F(FeatureAvailability, AFailedAnswerLeavesTheResetControlsAsTheyWere) {
+  for (uint32_t functions : {1u, 0u}) {
+    TouchpadSettings = {};
+    uiFunctions = functions;
+    Construct();
+    FindTouchpad();
+    const auto shown = functions ? Visibility::Visible : Visibility::Collapsed;
+    ASSERT_EQ(page->ResetDefaultsButton->GetVisibility(), shown);
+    ui.journal->Clear();
+    touchpad->FailCommand(InMemoryTouchpad::kGetUISupportFunction);
+    page->OnBannerActionClick();
+    watcher->ReportRemoved(kTouchpadId);
+    watcher->ReportAdded(kTouchpadId);
+    Pump();
+    EXPECT_FALSE(ui.journal->Touched(Property::Visibility)) << functions;
+    EXPECT_EQ(page->ResetDefaultsLabel->GetVisibility(), shown) << functions;
+    touchpad->FailCommand(InMemoryTouchpad::kGetUISupportFunction, std::nullopt);
+  }
 }
 
 TEST_F(FeatureAvailability, ACollapsedResetButtonCannotBeClicked) {
@@ -161,7 +175,7 @@ class Reset : public PageFixture {
   }
 };
 
-TEST_F(Reset, RestoresTheDefaultsAndSendsThemWithTheNestedWrites) {
+TEST_F(Reset, RestoresTheDefaultsAndSendsThemInOneWrite) {
   TouchpadSettings.Defaults.UserFlag13 = true;  // carried fields come along
   ASSERT_TRUE(UserClick(*page->ResetDefaultsButton));
   EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());
@@ -175,9 +189,9 @@ TEST_F(Reset, RestoresTheDefaultsAndSendsThemWithTheNestedWrites) {
   EXPECT_EQ(page->SmartAreaRect->Width(), 300);
   EXPECT_EQ(page->SmartAreaRect->Height(), 160);
   Pump();
-  // Palm, STV and the switch each changed and sent; then the reset's own.
+  // Palm, STV and the switch each changed, but only the reset writes.
   const SentSettings restored{1, 1, 2, 0, 500, 1500, 2500, 0};
-  EXPECT_EQ(Writes(), (std::vector<SentSettings>(4, restored)));
+  EXPECT_EQ(Writes(), (std::vector<SentSettings>{restored}));
   EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());
   EXPECT_TRUE(TouchpadSettings.PageReady);
 }
@@ -188,7 +202,7 @@ TEST_F(Reset, ControlsThatAlreadyShowTheDefaultSendNothingOfTheirOwn) {
   ClearRequests();
   UserClick(*page->ResetDefaultsButton);
   Pump();
-  EXPECT_EQ(Writes().size(), 3u);
+  EXPECT_EQ(Writes().size(), 1u);
 }
 
 TEST_F(Reset, ADefaultOfTouchpadOffDisablesTheSettingControls) {

@@ -105,17 +105,17 @@ TEST_F(ShowSettings, MarginsOfTheWholePadGiveAnEmptyRectangleAndThePageStaysUsab
   EXPECT_EQ(Writes().size(), 1u);
 }
 
-TEST_F(ShowSettings, AFailedReadLeavesThePageFoundButNotReady) {
+TEST_F(ShowSettings, AFailedReadLeavesTheSettingControlsInsensitive) {
   touchpad->FailOpenNumber(2);  // the settings read
   Construct();
   FindTouchpad();
   EXPECT_FALSE(TouchpadSettings.PageReady);
-  EXPECT_TRUE(page->PalmRejectionSlider->IsEnabled());
-  EXPECT_EQ(page->HeaderText->Opacity(), 1.0);
+  EXPECT_FALSE(page->PalmRejectionSlider->IsEnabled());
+  EXPECT_EQ(page->HeaderText->Opacity(), 0.4);
   EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());
   ClearRequests();
-  EXPECT_TRUE(platform::headless::UserDrag(*page->PalmRejectionSlider, 4));
-  EXPECT_TRUE(platform::headless::UserToggle(*page->SmartAreaToggle));
+  EXPECT_FALSE(platform::headless::UserDrag(*page->PalmRejectionSlider, 4));
+  EXPECT_FALSE(platform::headless::UserToggle(*page->SmartAreaToggle));
   Pump();
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(TouchpadSettings.Current.Palm_Level, 0);

@@ -30,6 +30,7 @@ TEST(ChooseBanner, TheMostImportantCauseSpeaks) {
                           .writeFailure = kEIO,
                           .commandFailure = kEIO,
                           .notAnswering = true,
+                          .reading = true,
                           .biosLocked = true,
                           .touchpadOff = true,
                           .noSettingsProgram = true,
@@ -52,6 +53,8 @@ TEST(ChooseBanner, TheMostImportantCauseSpeaks) {
   c.commandFailure.reset();
   cases.push_back({c, BannerMessage::NotAnswering});
   c.notAnswering = false;
+  cases.push_back({c, BannerMessage::ReadingSettings});
+  c.reading = false;
   cases.push_back({c, BannerMessage::BiosLocked});
   c.biosLocked = false;
   cases.push_back({c, BannerMessage::TouchpadOff});
@@ -108,17 +111,18 @@ TEST_F(StatusBannerPage, LooksForTheTouchpadThenSaysNoneIsConnected) {
 TEST_F(StatusBannerPage, AnAnsweringTouchpadShowsNoBannerAndGetsTheUsualRequests) {
   ConstructAndShow();
   EXPECT_EQ(Shown(), std::nullopt);
-  EXPECT_EQ(Banner().Shown(), (std::vector{BannerMessage::LookingForTouchpad}));
+  EXPECT_EQ(Banner().Shown(), (std::vector{BannerMessage::LookingForTouchpad, BannerMessage::ReadingSettings}));
   ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 4));
   Pump();
-  Advance(milliseconds(10000));
-  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x38}));
+  for (int period = 0; period < 5; ++period) Advance(MainPage::kReadEvery);
+  // The write, then a read every period while the window is shown.
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x38, 0x39, 0x39, 0x39, 0x39, 0x39}));
   EXPECT_EQ(Shown(), std::nullopt);
 }
 
 TEST_F(StatusBannerPage, AFailedReadOffersRetryWhichRunsTheStartUpAgain) {
-  for (uint8_t command : {InMemoryTouchpad::kGetUserData, InMemoryTouchpad::kGetUIDefaults,
-                          InMemoryTouchpad::kGetUISupportFunction}) {
+  for (uint8_t command :
+       {InMemoryTouchpad::kGetUserData, InMemoryTouchpad::kGetUIDefaults, InMemoryTouchpad::kGetUISupportFunction}) {
     TouchpadSettings = {};
     touchpad->FailCommand(command, kEIO);
     Construct();
@@ -181,7 +185,7 @@ TEST_F(StatusBannerPage, ARequestUnansweredForTwoSecondsIsToldAndNotCancelled) {
   touchpad->HoldCommand(InMemoryTouchpad::kGetUserData, true);
   FindTouchpad();
   Advance(MainPage::kNotAnsweringAfter - milliseconds(1));
-  EXPECT_EQ(Shown(), std::nullopt);
+  EXPECT_EQ(Shown(), BannerMessage::ReadingSettings);
   Advance(milliseconds(1));
   EXPECT_EQ(Shown(), BannerMessage::NotAnswering);
   EXPECT_FALSE(TouchpadSettings.PageReady);

@@ -14,7 +14,7 @@ class TouchpadWatch : public PageFixture {
   void SetUp() override { Construct(); }
 };
 
-TEST_F(TouchpadWatch, FindingTheTouchpadKeepsTheWatchEnablesThePageAndStartsTheRequests) {
+TEST_F(TouchpadWatch, FindingTheTouchpadKeepsTheWatchEnablesTheLinksAndStartsTheRequests) {
   watcher->ReportAdded(kTouchpadId);
   EXPECT_FALSE(TouchpadSettings.DeviceFound);  // nothing happens off the UI thread
   ASSERT_TRUE(ui.dispatcher->RunOne());
@@ -24,13 +24,16 @@ TEST_F(TouchpadWatch, FindingTheTouchpadKeepsTheWatchEnablesThePageAndStartsTheR
   EXPECT_EQ(watcher->StopCount(), 0);
   EXPECT_FALSE(watcher->Added.Empty());
   EXPECT_FALSE(watcher->Removed.Empty());
-  EXPECT_THAT(ui.journal->ElementsSet(Property::Opacity, "1"),
-              ::testing::ElementsAre("HeaderText", "StvLevelLabel", "PalmRejectionLabel", "LinksHeaderText",
-                                     "SmartAreaLabel", "SmartAreaCanvas", "ResetDefaultsLabel"));
+  // The setting controls wait for the settings answer.
+  EXPECT_THAT(ui.journal->ElementsSet(Property::Opacity, "1"), ::testing::ElementsAre("LinksHeaderText"));
   EXPECT_THAT(ui.journal->ElementsSet(Property::IsEnabled, "true"),
-              ::testing::ElementsAre("PalmRejectionSlider", "StvLevelSlider", "SmartAreaToggle", "SystemSettingsButton",
-                                     "DeviceCommandButton", "ResetDefaultsButton"));
+              ::testing::ElementsAre("SystemSettingsButton", "DeviceCommandButton"));
+  ui.journal->Clear();
   Pump();
+  EXPECT_THAT(ui.journal->ElementsSet(Property::Opacity, "1"),
+              ::testing::IsSupersetOf({"HeaderText", "StvLevelLabel", "PalmRejectionLabel", "SmartAreaLabel",
+                                       "SmartAreaCanvas", "ResetDefaultsLabel"}));
+  EXPECT_TRUE(page->PalmRejectionSlider->IsEnabled());
   EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x3D, 0x39, 0x3C}));
   EXPECT_TRUE(TouchpadSettings.PageReady);
 }

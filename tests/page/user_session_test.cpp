@@ -37,8 +37,8 @@ TEST_F(UserSession, EveryByteTheTouchpadReceives) {
   ASSERT_TRUE(UserClick(*page->ResetDefaultsButton));
   Pump();
 
-  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x3D, 0x39, 0x3C, 0x38, 0x38, 0x38, 0x38, 0x38, 0x38, 0x38, 0x38}));
-  // The STV slider already shows the default: palm and switch send, then the reset.
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x3D, 0x39, 0x3C, 0x38, 0x38, 0x38, 0x38, 0x38, 0x38}));
+  // The reset shows the defaults and sends them in one write.
   const SentSettings restored{1, 1, 1, 0, 500, 1500, 2500, 0};
   EXPECT_EQ(Writes(), (std::vector<SentSettings>{
                           {1, 4, 3, 1, 1000, 1000, 1000, 1000},
@@ -46,8 +46,6 @@ TEST_F(UserSession, EveryByteTheTouchpadReceives) {
                           {1, 4, 1, 0, 1000, 1000, 1000, 1000},
                           {1, 4, 1, 1, 1000, 1000, 1000, 1000},
                           {1, 4, 1, 1, 1000, 1000, 0, 1000},
-                          restored,
-                          restored,
                           restored,
                       }));
   EXPECT_EQ(touchpad->Settings(), defaults.Encode());

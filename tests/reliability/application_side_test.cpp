@@ -51,7 +51,7 @@ class CountingPage : public OrvaneTouchpad::TouchpadPage {
   platform::Dispatcher& UiDispatcher() override { return dispatcher_; }
   void ShowSettings() override { ++shown; }
   void ApplyUIFunctions() override {}
-  void CollapseResetControls() override {}
+  void FeaturesUnknown() override {}
   void ResetBtnControl() override {}
   void DefaultsDecoded() override {}
   int shown = 0;

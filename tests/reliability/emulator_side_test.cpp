@@ -50,7 +50,7 @@ class ReadPage : public OrvaneTouchpad::TouchpadPage {
   platform::Dispatcher& UiDispatcher() override { return dispatcher_; }
   void ShowSettings() override { shown = true; }
   void ApplyUIFunctions() override {}
-  void CollapseResetControls() override {}
+  void FeaturesUnknown() override {}
   void ResetBtnControl() override {}
   void DefaultsDecoded() override {}
   bool shown = false;

@@ -18,6 +18,7 @@ class SoakWindow : public platform::ui::Window {
   void Activate() override {}
   std::shared_ptr<platform::ui::CoreWindow> GetCoreWindow() const override { return coreWindow_; }
   std::shared_ptr<platform::Dispatcher> GetDispatcher() const override { return dispatcher_; }
+  bool IsShown() const override { return true; }
 
  private:
   std::shared_ptr<platform::Dispatcher> dispatcher_;

@@ -38,7 +38,12 @@ TEST(ReadingReportTest, JsonKeysStayTheSame) {
   EXPECT_EQ(shown["features"]["TPUISupportFunction"], 0xFFFFFFFEu);
   EXPECT_EQ(shown["settings"]["touchpad"]["value"], true);
   EXPECT_EQ(shown["settings"]["touchpad"]["default"], false);
-  EXPECT_EQ(shown["settings"]["palm-rejection"]["value"], 3);
+  // Levels as the window shows them, and what the driver stores named apart.
+  EXPECT_EQ(
+      shown["settings"]["palm-rejection"],
+      nlohmann::json(
+          {{"driver_name", "Palm_Level"}, {"value", 4}, {"default", 3}, {"driver_value", 3}, {"driver_default", 2}}));
+  EXPECT_EQ(shown["settings"]["smartarea-top"].size(), 3u);
   std::vector<std::string> keys;
   for (const auto& [key, value] : shown.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"bios_allows_edits", "device", "features", "reset_supported", "settings",
@@ -56,7 +61,9 @@ TEST(ReadingReportTest, IdentifiersThatAreNoUtf8StillGiveJson) {
 TEST(ReadingReportTest, TextShowsValuesAsSetTakesThem) {
   const std::string text = ReadingText(Reading());
   EXPECT_NE(text.find("Reset supported:   no\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("palm-rejection    Palm_Level             3"), std::string::npos) << text;
+  EXPECT_NE(text.find("palm-rejection    Palm_Level             4"), std::string::npos) << text;
+  EXPECT_NE(text.find("sensitivity       STV_Level              1"), std::string::npos) << text;
+  EXPECT_NE(text.find("the driver stores the level minus 1"), std::string::npos) << text;
   EXPECT_NE(text.find("smartarea         SmartArea_Enable       off"), std::string::npos) << text;
   EXPECT_NE(text.find("smartarea-top     SmartArea_Up_range     0 (0%)"), std::string::npos) << text;
 }

@@ -21,20 +21,44 @@ TEST(SettingValueTest, TakesWhatThePageAllows) {
     std::optional<int32_t> value;
   };
   const Case cases[] = {
-      {SettingKind::Switch, "on", 1},       {SettingKind::Switch, "off", 0},
-      {SettingKind::Switch, "true", 1},     {SettingKind::Switch, "0", 0},
-      {SettingKind::Switch, "On", {}},      {SettingKind::Switch, "2", {}},
-      {SettingKind::Level, "0", 0},         {SettingKind::Level, "4", 4},
-      {SettingKind::Level, "5", {}},        {SettingKind::Level, "-1", {}},
-      {SettingKind::Level, "+1", {}},       {SettingKind::Level, "1x", {}},
-      {SettingKind::Level, "", {}},         {SettingKind::Level, "99999999999", {}},
-      {SettingKind::Margin, "0", 0},        {SettingKind::Margin, "9000", 9000},
-      {SettingKind::Margin, "9001", {}},    {SettingKind::Margin, "15%", 1500},
-      {SettingKind::Margin, "12.5%", 1250}, {SettingKind::Margin, "0.01%", 1},
-      {SettingKind::Margin, "90%", 9000},   {SettingKind::Margin, "90.01%", {}},
-      {SettingKind::Margin, "100%", {}},    {SettingKind::Margin, "1.234%", {}},
-      {SettingKind::Margin, ".5%", {}},     {SettingKind::Margin, "5.%", {}},
-      {SettingKind::Margin, "%", {}},       {SettingKind::Margin, "-0%", {}},
+      {SettingKind::Switch, "on", 1},
+      {SettingKind::Switch, "off", 0},
+      {SettingKind::Switch, "true", 1},
+      {SettingKind::Switch, "0", 0},
+      {SettingKind::Switch, "ON", 1},
+      {SettingKind::Switch, "Off", 0},
+      {SettingKind::Switch, "yEs", 1},
+      {SettingKind::Switch, "NO", 0},
+      {SettingKind::Switch, "TRUE", 1},
+      {SettingKind::Switch, "False", 0},
+      {SettingKind::Switch, "2", {}},
+      {SettingKind::Switch, "onn", {}},
+      {SettingKind::Switch, "o", {}},
+      {SettingKind::Switch, "", {}},
+      // A level as the window shows it, returned as the driver stores it.
+      {SettingKind::Level, "1", 0},
+      {SettingKind::Level, "5", 4},
+      {SettingKind::Level, "0", {}},
+      {SettingKind::Level, "6", {}},
+      {SettingKind::Level, "-1", {}},
+      {SettingKind::Level, "+1", {}},
+      {SettingKind::Level, "1x", {}},
+      {SettingKind::Level, "", {}},
+      {SettingKind::Level, "99999999999", {}},
+      {SettingKind::Margin, "0", 0},
+      {SettingKind::Margin, "9000", 9000},
+      {SettingKind::Margin, "9001", {}},
+      {SettingKind::Margin, "15%", 1500},
+      {SettingKind::Margin, "12.5%", 1250},
+      {SettingKind::Margin, "0.01%", 1},
+      {SettingKind::Margin, "90%", 9000},
+      {SettingKind::Margin, "90.01%", {}},
+      {SettingKind::Margin, "100%", {}},
+      {SettingKind::Margin, "1.234%", {}},
+      {SettingKind::Margin, ".5%", {}},
+      {SettingKind::Margin, "5.%", {}},
+      {SettingKind::Margin, "%", {}},
+      {SettingKind::Margin, "-0%", {}},
       {SettingKind::Margin, "1e3", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseSettingValue(c.kind, c.text), c.value) << c.text;
@@ -45,7 +69,7 @@ TEST(SettingChangesTest, ParsesPairsByEitherName) {
   const auto changes = ParseSettingChanges(arguments);
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[0].setting->driverName, "Palm_Level");
-  EXPECT_EQ(changes[0].value, 3);
+  EXPECT_EQ(changes[0].value, 2);  // the driver's level
   EXPECT_EQ(changes[1].setting->name, "smartarea");
   EXPECT_EQ(changes[1].value, 0);
   EXPECT_EQ(changes[2].value, 2000);
@@ -57,7 +81,7 @@ TEST(SettingChangesTest, AppliesOnlyTheChangedFields) {
   current.uBIOS_TP_Status = true;
   current.UserValue8 = -8;
   current.SmartArea_Up_range = 1000;
-  const std::vector<std::string> arguments = {"sensitivity", "4", "smartarea-bottom", "8000"};
+  const std::vector<std::string> arguments = {"sensitivity", "5", "smartarea-bottom", "8000"};
   UserData expected = current;
   expected.STV_Level = 4;
   expected.SmartArea_Down_range = 8000;

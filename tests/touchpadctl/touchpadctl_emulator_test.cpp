@@ -58,23 +58,22 @@ class TouchpadctlTest : public testing::Test {
 };
 
 TEST_F(TouchpadctlTest, ShowPrintsTheSettingsBesideTheirDefaults) {
-  ASSERT_EQ(Run({"set", "palm-rejection", "4", "smartarea-left", "12.5%"}).exitStatus, 0);
+  ASSERT_EQ(Run({"set", "palm-rejection", "5", "smartarea-left", "12.5%"}).exitStatus, 0);
+  ASSERT_EQ(Stored(emulator)[1], 4);
 
   const ToolRun text = Run({"show"});
   EXPECT_EQ(text.exitStatus, 0) << text.err;
   EXPECT_EQ(text.err, "");
-  const std::string lines[] = {"touchpad0 (" + emulator.SocketPath() + ")\n",
-                               "Touchpad on: yes\n",
-                               "BIOS allows edits: yes\n",
-                               "Reset supported: yes\n",
-                               "Feature bits: TPUISupportFunction 0x00000001, PSUITSupportFunction 0x00000000\n",
-                               "\nSetting Driver name Value Default\n",
-                               "\ntouchpad TPOnOff on on\n",
-                               "\npalm-rejection Palm_Level 4 2\n",
-                               "\nsensitivity STV_Level 2 2\n",
-                               "\nsmartarea SmartArea_Enable on on\n",
-                               "\nsmartarea-left SmartArea_Left_range 1250 (12.5%) 1500 (15%)\n",
-                               "\nsmartarea-right SmartArea_Right_range 1500 (15%) 1500 (15%)\n"};
+  const std::string lines[] = {
+      "touchpad0 (" + emulator.SocketPath() + ")\n", "Touchpad on: yes\n", "BIOS allows edits: yes\n",
+      "Reset supported: yes\n", "Feature bits: TPUISupportFunction 0x00000001, PSUITSupportFunction 0x00000000\n",
+      "\nSetting Driver name Value Default\n", "\ntouchpad TPOnOff on on\n",
+      // Levels as the window shows them: the driver's 4 and 2.
+      "\npalm-rejection Palm_Level 5 3\n", "\nsensitivity STV_Level 3 3\n", "\nsmartarea SmartArea_Enable on on\n",
+      "\nsmartarea-left SmartArea_Left_range 1250 (12.5%) 1500 (15%)\n",
+      "\nsmartarea-right SmartArea_Right_range 1500 (15%) 1500 (15%)\n",
+      "\nLevels are shown from 1 to 5, as in the window; the driver stores the level "
+      "minus 1.\n"};
   for (const std::string& line : lines) {
     EXPECT_TRUE(Contains(Squeezed(text.out), line)) << "missing \"" << line << "\" in\n" << text.out;
   }
@@ -88,7 +87,9 @@ TEST_F(TouchpadctlTest, ShowPrintsTheSettingsBesideTheirDefaults) {
   EXPECT_EQ(shown["bios_allows_edits"], true);
   EXPECT_EQ(shown["reset_supported"], true);
   EXPECT_EQ(shown["features"], Json({{"TPUISupportFunction", 1}, {"PSUITSupportFunction", 0}}));
-  EXPECT_EQ(shown["settings"]["palm-rejection"], Json({{"driver_name", "Palm_Level"}, {"value", 4}, {"default", 2}}));
+  EXPECT_EQ(
+      shown["settings"]["palm-rejection"],
+      Json({{"driver_name", "Palm_Level"}, {"value", 5}, {"default", 3}, {"driver_value", 4}, {"driver_default", 2}}));
   EXPECT_EQ(shown["settings"]["smartarea"],
             Json({{"driver_name", "SmartArea_Enable"}, {"value", true}, {"default", true}}));
   EXPECT_EQ(shown["settings"]["smartarea-left"]["value"], 1250);
@@ -109,7 +110,11 @@ TEST_F(TouchpadctlTest, ListTellsWhetherEachTouchpadAnswers) {
   EXPECT_EQ(answering.exitStatus, 0) << answering.err;
   EXPECT_EQ(answering.out, "touchpad0\t" + emulator.SocketPath() + "\tanswers\n");
 
+  // Answering is answering the read of the settings that show makes.
   emulator.Control("fail functions EIO");
+  EXPECT_EQ(Run({"list"}).out, answering.out);
+  emulator.Control("clear");
+  emulator.Control("fail get EIO");
   const ToolRun failing = Run({"list", "--json"});
   EXPECT_EQ(failing.exitStatus, 0) << failing.err;
   const Json listed = Json::parse(failing.out);
@@ -118,15 +123,21 @@ TEST_F(TouchpadctlTest, ListTellsWhetherEachTouchpadAnswers) {
   EXPECT_EQ(listed[0]["answers"], false);
   EXPECT_TRUE(Contains(listed[0]["error"], "Input/output error")) << listed[0]["error"];
 
-  emulator.Control("hang functions");
+  emulator.Control("clear");
+  emulator.Control("hang get");
   const ToolRun hanging = Run({"list", "--timeout", "1"});
   EXPECT_EQ(hanging.exitStatus, 0) << hanging.err;
-  EXPECT_TRUE(Contains(hanging.out, "\tno answer: timed out after 1 s")) << hanging.out;
+  EXPECT_TRUE(Contains(hanging.out,
+                       "\tno answer: timed out after 1 s waiting for the touchpad's answer to the read "
+                       "of its settings"))
+      << hanging.out;
+  const ToolRun show = Run({"show", "--timeout", "1"});
+  EXPECT_EQ(show.exitStatus, 4) << show.err;
 }
 
 TEST_F(TouchpadctlTest, SetOfTwoValuesIsOneWrite) {
   const long before = StatusFigure(emulator, "requests");
-  const ToolRun run = Run({"set", "palm-rejection", "0", "SmartArea_Enable", "off"});
+  const ToolRun run = Run({"set", "palm-rejection", "1", "SmartArea_Enable", "off"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.out, "");
   // One read of the settings the write carries along, and the write.
@@ -138,7 +149,7 @@ TEST_F(TouchpadctlTest, SetOfTwoValuesIsOneWrite) {
 }
 
 TEST_F(TouchpadctlTest, SetTakesEveryValueFormAndName) {
-  ASSERT_EQ(Run({"set", "touchpad", "off", "sensitivity", "4", "smartarea-top", "0", "smartarea-bottom", "90%",
+  ASSERT_EQ(Run({"set", "touchpad", "OFF", "sensitivity", "5", "smartarea-top", "0", "smartarea-bottom", "90%",
                  "SmartArea_Right_range", "8999", "smartarea-left", "0.01%"})
                 .exitStatus,
             0);
@@ -155,8 +166,9 @@ TEST_F(TouchpadctlTest, BadNamesAndValuesWriteNothing) {
       {{"set"}, "at least one NAME VALUE pair"},
       {{"set", "palm"}, "unknown setting \"palm\""},
       {{"set", "palm-rejection"}, "no value given for palm-rejection"},
-      {{"set", "palm-rejection", "5"}, "palm-rejection takes a level from 0 to 4, not \"5\""},
-      {{"set", "sensitivity", "-1"}, "sensitivity takes a level from 0 to 4, not \"-1\""},
+      {{"set", "palm-rejection", "6"}, "palm-rejection takes a level from 1 to 5, not \"6\""},
+      {{"set", "palm-rejection", "0"}, "palm-rejection takes a level from 1 to 5, not \"0\""},
+      {{"set", "sensitivity", "-1"}, "sensitivity takes a level from 1 to 5, not \"-1\""},
       {{"set", "sensitivity", "1.5"}, "not \"1.5\""},
       {{"set", "Palm_Level", "2", "palm-rejection", "3"}, "palm-rejection is given twice"},
       {{"set", "smartarea", "maybe"}, "smartarea takes on or off"},
@@ -258,7 +270,7 @@ TEST(TouchpadctlResetTest, RefusedWithoutTheFeatureBit) {
   EmulatorProcess emulator{folder.path, {"--no-reset"}};
   emulator.Start();
   const auto environment = ToolEnvironment(emulator.DeviceDir());
-  ASSERT_EQ(RunTool({"set", "palm-rejection", "4"}, environment).exitStatus, 0);
+  ASSERT_EQ(RunTool({"set", "palm-rejection", "5"}, environment).exitStatus, 0);
   const long before = StatusFigure(emulator, "requests");
   const ToolRun reset = RunTool({"reset"}, environment);
   EXPECT_EQ(reset.exitStatus, 3);
@@ -267,25 +279,44 @@ TEST(TouchpadctlResetTest, RefusedWithoutTheFeatureBit) {
   EXPECT_EQ(Stored(emulator)[1], 4);
 }
 
-TEST(TouchpadctlNoTouchpadTest, EveryDeviceCommandExitsWithTwo) {
+// list succeeds with an empty list; a command that needs a touchpad exits
+// with 2. Both say where they looked and why a touchpad may be missing.
+TEST(TouchpadctlNoTouchpadTest, ListIsEmptyAndEveryDeviceCommandExitsWithTwo) {
   linux_test::TempFolder folder;
-  const auto environment = ToolEnvironment(folder.path + "/devices");
-  const std::vector<std::vector<std::string>> runs = {
-      {"list"},  {"list", "--json"}, {"show"}, {"show", "--json"}, {"set", "palm-rejection", "1"},
-      {"reset"}, {"command"}};
-  for (const auto& arguments : runs) {
-    const ToolRun run = RunTool(arguments, environment);
-    EXPECT_EQ(run.exitStatus, 2) << arguments.front() << ": " << run.err;
-    EXPECT_EQ(run.err, "orvane-touchpadctl: no touchpad found\n") << arguments.front();
-    EXPECT_EQ(run.out, "") << arguments.front();
+  const std::string deviceDir = folder.path + "/devices";
+  const auto environment = ToolEnvironment(deviceDir);
+  const std::string hint = "orvane-touchpadctl: no touchpad found in " + deviceDir +
+                           ": the touchpad's driver is not running, or, without the driver, the emulator "
+                           "(orvane-touchpad-emulator) is not running\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"list"}, 0, ""},           {{"list", "--json"}, 0, "[]\n"},         {{"show"}, 2, ""},
+      {{"show", "--json"}, 2, ""}, {{"set", "palm-rejection", "1"}, 2, ""}, {{"reset"}, 2, ""},
+      {{"command"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string what = testing::PrintToString(c.arguments);
+    const ToolRun run = RunTool(c.arguments, environment);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << what << ": " << run.err;
+    EXPECT_EQ(run.err, hint) << what;
+    EXPECT_EQ(run.out, c.out) << what;
   }
   // Values are checked before the touchpad is looked for.
   EXPECT_EQ(RunTool({"set", "palm-rejection", "7"}, environment).exitStatus, 1);
 
-  const ToolRun nowhere =
-      RunTool({"show"}, ToolEnvironment("", {{"ORVANE_TOUCHPAD_DEVICE_DIR", ""}, {"XDG_RUNTIME_DIR", ""}}));
-  EXPECT_EQ(nowhere.exitStatus, 2);
-  EXPECT_TRUE(Contains(nowhere.err, "neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set")) << nowhere.err;
+  // No folder to look in at all.
+  const auto nowhere = ToolEnvironment("", {{"ORVANE_TOUCHPAD_DEVICE_DIR", ""}, {"XDG_RUNTIME_DIR", ""}});
+  const ToolRun show = RunTool({"show"}, nowhere);
+  EXPECT_EQ(show.exitStatus, 2);
+  EXPECT_TRUE(Contains(show.err, "neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set")) << show.err;
+  const ToolRun list = RunTool({"list", "--json"}, nowhere);
+  EXPECT_EQ(list.exitStatus, 0) << list.err;
+  EXPECT_EQ(list.out, "[]\n");
+  EXPECT_EQ(list.err, show.err);
 }
 
 // A second emulator of its own, its socket linked into the first one's
@@ -309,7 +340,7 @@ TEST_F(TouchpadctlTest, TwoTouchpadsArePickedByDevice) {
   EXPECT_EQ(Json::parse(Run({"show", "--json", "--device", "touchpad1"}).out)["touchpad_on"], false);
   EXPECT_EQ(Json::parse(Run({"--device=" + emulator.SocketPath(), "show", "--json"}).out)["touchpad_on"], true);
 
-  ASSERT_EQ(Run({"set", "--device", "touchpad1", "sensitivity", "0"}).exitStatus, 0);
+  ASSERT_EQ(Run({"set", "--device", "touchpad1", "sensitivity", "1"}).exitStatus, 0);
   EXPECT_EQ(Stored(other)[2], 0);
   EXPECT_EQ(Stored(emulator), kFactory);
 
@@ -347,23 +378,54 @@ TEST(TouchpadctlHelpTest, EveryCommandHasItsHelp) {
   linux_test::TempFolder folder;
   const auto environment = ToolEnvironment(folder.path);
   for (const char* command : {"list", "show", "set", "reset", "command", "watch"}) {
-    const ToolRun help = RunTool({command, "--help"}, environment);
-    EXPECT_EQ(help.exitStatus, 0) << command;
-    EXPECT_EQ(help.err, "") << command;
-    EXPECT_TRUE(Contains(help.out, std::string("orvane-touchpadctl [OPTION…] ") + command)) << help.out;
-    EXPECT_TRUE(Contains(help.out, "--timeout")) << command;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{command, "--help"}, std::vector<std::string>{"help", command}}) {
+      const ToolRun help = RunTool(arguments, environment);
+      const std::string what = testing::PrintToString(arguments);
+      EXPECT_EQ(help.exitStatus, 0) << what;
+      EXPECT_EQ(help.err, "") << what;
+      EXPECT_TRUE(Contains(help.out, std::string("orvane-touchpadctl [OPTION…] ") + command)) << help.out;
+      EXPECT_TRUE(Contains(help.out, "--timeout")) << what;
+    }
   }
-  const ToolRun tool = RunTool({"--help"}, environment);
-  EXPECT_EQ(tool.exitStatus, 0);
-  EXPECT_TRUE(Contains(tool.out, "Exit status: 0 success, 1 usage, 2 no touchpad")) << tool.out;
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"help"}}) {
+    const ToolRun tool = RunTool(arguments, environment);
+    EXPECT_EQ(tool.exitStatus, 0);
+    EXPECT_TRUE(Contains(tool.out, "Exit status: 0 success, 1 usage, 2 no touchpad")) << tool.out;
+    EXPECT_TRUE(Contains(tool.out, "Examples:\n  orvane-touchpadctl list --json\n")) << tool.out;
+  }
   EXPECT_TRUE(Contains(RunTool({"set", "-h"}, environment).out, "NAME VALUE…"));
+
+  const ToolRun unknown = RunTool({"help", "launch"}, environment);
+  EXPECT_EQ(unknown.exitStatus, 1);
+  EXPECT_TRUE(Contains(unknown.err, "unknown command \"launch\"")) << unknown.err;
 }
 
-TEST(TouchpadctlTranslationTest, MessagesFollowTheUsersLanguage) {
+TEST(TouchpadctlHelpTest, VersionIsTheToolsNameAndVersion) {
   linux_test::TempFolder folder;
-  const ToolRun run = RunTool({"show"}, ToolEnvironment(folder.path, {{"LC_ALL", "he_IL.UTF-8"}}));
+  const ToolRun version = RunTool({"--version"}, ToolEnvironment(folder.path));
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(version.out.starts_with("orvane-touchpadctl ")) << version.out;
+  EXPECT_TRUE(version.out.ends_with("\n")) << version.out;
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
+}
+
+TEST(TouchpadctlTranslationTest, MessagesAndHelpFollowTheUsersLanguage) {
+  linux_test::TempFolder folder;
+  const auto hebrew = ToolEnvironment(folder.path, {{"LC_ALL", "he_IL.UTF-8"}});
+  const ToolRun run = RunTool({"show"}, hebrew);
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.err, "orvane-touchpadctl: לא נמצא משטח מגע\n");
+  EXPECT_TRUE(run.err.starts_with("orvane-touchpadctl: לא נמצא משטח מגע ב־" + folder.path + ":")) << run.err;
+
+  // Every heading of the help, not only the tool's own texts.
+  const ToolRun help = RunTool({"help", "set"}, hebrew);
+  EXPECT_EQ(help.exitStatus, 0);
+  for (const char* english : {"Usage:", "Options:", "Examples:", "Show this help", "Changes settings"}) {
+    EXPECT_FALSE(Contains(help.out, english)) << english << " in\n" << help.out;
+  }
+  EXPECT_TRUE(Contains(help.out, "שימוש:")) << help.out;
+  EXPECT_TRUE(Contains(help.out, "אפשרויות:")) << help.out;
 }
 
 }  // namespace

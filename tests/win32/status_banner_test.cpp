@@ -5,6 +5,7 @@
 #include <string>
 
 #include "element_backends.h"
+#include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
 #include "platform/win32/status_banner_element.h"
 #include "platform/win32/window_element.h"
@@ -102,26 +103,34 @@ TEST_F(StatusBannerTest, AWrappedMessageGrowsTheWindowSoThePageStaysInView) {
   EXPECT_EQ(hidden.bottom - hidden.top, after.bottom - after.top) << "the window keeps the size it grew to";
 }
 
-TEST_F(StatusBannerTest, OnlyAFailedReadAndAWaitOfferRetryAndItsClickIsReportedOnce) {
+TEST_F(StatusBannerTest, AFailedReadAndAWaitOfferRetryTheSwitchedOffTouchpadTurnOnAndTheClickIsReportedOnce) {
+  const std::wstring retry = PageText(ORVANE_BANNER_RETRY_STRING), turnOn = PageText(ORVANE_BANNER_TURN_ON_STRING);
+  ASSERT_FALSE(retry.empty());
+  ASSERT_FALSE(turnOn.empty());
   const struct {
     BannerMessage message;
-    bool retry;
+    const std::wstring* button;  // nullptr: none
   } cases[] = {
-      {BannerMessage::LookingForTouchpad, false}, {BannerMessage::NoTouchpad, false},
-      {BannerMessage::Disconnected, false},       {BannerMessage::ReadFailed, true},
-      {BannerMessage::WriteFailed, false},        {BannerMessage::CommandFailed, false},
-      {BannerMessage::NotAnswering, true},        {BannerMessage::BiosLocked, false},
-      {BannerMessage::TouchpadOff, false},        {BannerMessage::NoSettingsProgram, false},
-      {BannerMessage::CommandSent, false},
+      {BannerMessage::LookingForTouchpad, nullptr}, {BannerMessage::NoTouchpad, nullptr},
+      {BannerMessage::Disconnected, nullptr},       {BannerMessage::ReadFailed, &retry},
+      {BannerMessage::WriteFailed, nullptr},        {BannerMessage::CommandFailed, nullptr},
+      {BannerMessage::NotAnswering, &retry},        {BannerMessage::BiosLocked, nullptr},
+      {BannerMessage::TouchpadOff, &turnOn},        {BannerMessage::NoSettingsProgram, nullptr},
+      {BannerMessage::CommandSent, nullptr},        {BannerMessage::ReadingSettings, nullptr},
   };
   for (const auto& c : cases) {
     const auto id = static_cast<int>(c.message);
     EXPECT_FALSE(BannerMessageText(c.message).empty()) << "message " << id << " has a text";
     banner_->Show(c.message, "");
-    EXPECT_EQ(ButtonShown(), c.retry) << "message " << id;
+    EXPECT_EQ(ButtonShown(), c.button != nullptr) << "message " << id;
+    if (c.button) {
+      wchar_t caption[64] = {};
+      GetWindowTextW(banner_->ActionButton(), caption, 64);
+      EXPECT_EQ(std::wstring(caption), *c.button) << "message " << id;
+    }
     const int before = clicks_;
     PressButton();
-    EXPECT_EQ(clicks_, before + (c.retry ? 1 : 0)) << "message " << id;
+    EXPECT_EQ(clicks_, before + (c.button ? 1 : 0)) << "message " << id;
   }
   banner_->Show(BannerMessage::ReadFailed, "");
   banner_->Hide();

@@ -1,5 +1,7 @@
 #include "platform/gtk/app_window.h"
 
+#include <gtk/gtk.h>
+
 #include <utility>
 
 #include "platform/gtk/pointer_cursor_names.h"
@@ -49,6 +51,14 @@ void AppWindow::Show(const ObjectPtr& content) {
 }
 
 void AppWindow::Activate() { window_.present(); }
+
+bool AppWindow::IsShown() const {
+  if (!window_.get_visible()) return false;
+  // The C call: the surface's C++ wrapper need not carry the toplevel interface.
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_.gobj()));
+  return !surface || !GDK_IS_TOPLEVEL(surface) ||
+         (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
+}
 
 // Only a return counts: the first activation comes with the window itself.
 void AppWindow::OnActiveChanged() {

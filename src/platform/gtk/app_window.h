@@ -35,6 +35,7 @@ class AppWindow : public ui::Window {
   void Activate() override;
   std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return cursor_; }
   std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
+  bool IsShown() const override;
 
  private:
   void Show(const ObjectPtr& content);

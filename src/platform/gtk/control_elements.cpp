@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/gtk/accessible_description.h"
+
 namespace platform::gtk {
 
 void PassFocusOn(Gtk::Widget& widget) {
@@ -23,8 +25,11 @@ SliderElement::SliderElement(Gtk::Scale& scale, std::vector<std::string> stepTex
 void SliderElement::ShowStepText() {
   const double step = std::round(adjustment_->get_value() - adjustment_->get_lower());
   if (!(step >= 0 && step < static_cast<double>(stepTexts_.size()))) return;
-  gtk_accessible_update_property(GTK_ACCESSIBLE(widget_.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
-                                 stepTexts_[static_cast<size_t>(step)].c_str(), -1);
+  const std::string& text = stepTexts_[static_cast<size_t>(step)];
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget_.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text.c_str(), -1);
+  // Orca 43 speaks neither the value text nor a value change of GTK 4.8: the
+  // words go into the description, which it speaks on focus and on change.
+  SetOwnDescription(widget_, text);
 }
 
 SliderElement::~SliderElement() { valueChanged_.disconnect(); }

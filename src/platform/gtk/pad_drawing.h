@@ -6,14 +6,25 @@
 
 namespace platform::gtk {
 
-// The theme's colours the pad is drawn with, so it follows light and dark.
+// The colours the pad is drawn with, made from the theme's so that they
+// follow light and dark: every line stands at 3:1 or more against what lies
+// beside it, as a control's parts must.
 struct PadColors {
-  Gdk::RGBA foreground;
-  Gdk::RGBA accent;
+  Gdk::RGBA surface;  // the pad's fill, a faint tint of the text colour
+  Gdk::RGBA outline;  // the pad's edge, against the window's background
+  Gdk::RGBA split;    // the line above the buttons and between them
+  Gdk::RGBA area;     // the SmartArea, filled
+  Gdk::RGBA focus;    // the focus ring
 };
 
+// From a theme's text, background and accent colours.
+PadColors MakePadColors(const Gdk::RGBA& text, const Gdk::RGBA& background, const Gdk::RGBA& accent);
 // The colours of the widget's current theme.
 PadColors ThemePadColors(Gtk::Widget& widget);
+
+// The contrast ratio of two colours as the eye sees them (1 to 21); a
+// translucent colour counts as drawn over the other.
+double ContrastRatio(const Gdk::RGBA& color, const Gdk::RGBA& background);
 
 // Vector drawings, crisp at any scale factor: the pad's surface over the
 // whole width x height, and the SmartArea rectangle on it.

@@ -13,8 +13,8 @@
 namespace platform::gtk {
 
 // The status banner as an info bar in a revealer: the strip inside it holds
-// a label and the one button, and carries the alert role, so a screen reader
-// announces the text, which is also the strip's accessible name.
+// a label and the one button, and carries the alert role; its accessible name
+// is the text. How a screen reader comes to say it: see Announce.
 class StatusBannerElement : public WidgetElement<ui::StatusBanner> {
  public:
   StatusBannerElement(Gtk::Revealer& revealer, Gtk::Label& text, Gtk::Button& action, std::string translationDomain);
@@ -27,6 +27,8 @@ class StatusBannerElement : public WidgetElement<ui::StatusBanner> {
   Gtk::Button& ActionButton() const { return action_; }
 
  private:
+  void Announce(const std::string& text);
+
   Gtk::Revealer& revealer_;
   Gtk::Label& text_;
   Gtk::Button& action_;
@@ -37,5 +39,7 @@ class StatusBannerElement : public WidgetElement<ui::StatusBanner> {
 
 // The English text of a message, the key of its translation.
 const char* BannerMessageText(ui::BannerMessage message);
+// The English caption of the banner's button.
+const char* BannerActionText(ui::BannerAction action);
 
 }  // namespace platform::gtk

@@ -2,6 +2,8 @@
 
 #include <clocale>
 
+#include "platform/gtk/accessible_description.h"
+#include "platform/gtk/control_elements.h"
 #include "platform/ui/area_description.h"
 
 namespace platform::gtk {
@@ -9,7 +11,16 @@ namespace platform::gtk {
 void CanvasElement::SetDescribedArea(ui::AreaPercentages area) {
   if (areaSentence_.empty()) return;
   const std::string text = ui::DescribeArea(areaSentence_, area, std::localeconv()->decimal_point);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(widget_.gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text.c_str(), -1);
+  SetOwnDescription(widget_, text);
+}
+
+void CanvasElement::SetOpacity(double opacity) {
+  WidgetElement::SetOpacity(opacity);
+  // The page dims the picture exactly while it ignores edits: a screen reader
+  // then hears it as unavailable, and Tab passes it by.
+  const bool usable = opacity >= 1.0;
+  if (!usable) PassFocusOn(widget_);
+  widget_.set_sensitive(usable);
 }
 
 }  // namespace platform::gtk

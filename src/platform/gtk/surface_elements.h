@@ -27,6 +27,7 @@ class CanvasElement : public WidgetElement<ui::Canvas> {
   CanvasElement(SmartAreaCanvasWidget& canvas, std::string areaSentence)
       : WidgetElement(canvas), pointer_(canvas, *this), keys_(canvas, *this), areaSentence_(std::move(areaSentence)) {}
   void SetDescribedArea(ui::AreaPercentages area) override;
+  void SetOpacity(double opacity) override;
 
  private:
   PointerEvents pointer_;

@@ -18,15 +18,27 @@ enum class BannerMessage {
   CommandFailed,       // the touchpad did not take the device command
   NotAnswering,        // a request has waited too long for its answer
   BiosLocked,          // the firmware setup locks the touchpad's settings
-  TouchpadOff,         // the touchpad is switched off, and how to switch it on
+  TouchpadOff,         // the touchpad is switched off; the button switches it on
   NoSettingsProgram,   // no program opens the system's touchpad settings
   CommandSent,         // the device command went through (a short confirmation)
+  ReadingSettings,     // the touchpad is there and its settings are on their way
 };
 
-// Whether a message offers the banner's one button, Retry: after a failed
-// read, and while a request waits for an answer that may never come.
-constexpr bool OffersRetry(BannerMessage message) {
-  return message == BannerMessage::ReadFailed || message == BannerMessage::NotAnswering;
+// What the banner's one button does, and whether there is one.
+enum class BannerAction { None, Retry, TurnOn };
+
+// Retry after a failed read and while a request waits for an answer that may
+// never come; Turn on while the touchpad is switched off.
+constexpr BannerAction ActionOf(BannerMessage message) {
+  switch (message) {
+    case BannerMessage::ReadFailed:
+    case BannerMessage::NotAnswering:
+      return BannerAction::Retry;
+    case BannerMessage::TouchpadOff:
+      return BannerAction::TurnOn;
+    default:
+      return BannerAction::None;
+  }
 }
 
 // A strip at the top of a page that shows one message at a time, never

@@ -23,6 +23,8 @@ class Window : public Object {
   virtual std::shared_ptr<CoreWindow> GetCoreWindow() const = 0;
   // The UI thread's dispatcher.
   virtual std::shared_ptr<Dispatcher> GetDispatcher() const = 0;
+  // Whether the user can see the window: shown, and not minimised.
+  virtual bool IsShown() const = 0;
 
   // Raised on the UI thread when the window becomes the active window again
   // after another window had the focus; never for its first activation.

@@ -46,6 +46,7 @@ class AppWindow : public ui::Window {
   void Activate() override;
   std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return cursor_; }
   std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
+  bool IsShown() const override { return IsWindowVisible(window_) && !IsIconic(window_); }
 
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/failure.h"
 
@@ -35,12 +36,22 @@ std::string SystemMessage(DWORD code) {
 
 std::string FailureText(int32_t code) {
   const auto bits = static_cast<uint32_t>(code);
+  char hex[48];
+  switch (failure::CategoryOf(code)) {
+    // The simulated touchpad and the C library speak errno: their words.
+    case failure::Category::Errno:
+      return std::strerror(static_cast<int>(failure::NumberOf(code)));
+    case failure::Category::DriverStatus:
+      std::snprintf(hex, sizeof hex, "driver status 0x%08X", failure::NumberOf(code));
+      return hex;
+    default:
+      break;
+  }
   // A Win32 error in HRESULT_FROM_WIN32's shape reads as that error; other
   // codes as the system's text of the HRESULT, where it has one.
-  const DWORD lookup = (bits & 0xFFFF0000U) == 0x80070000U ? (bits & 0xFFFFU) : bits;
+  const DWORD lookup = failure::CategoryOf(code) == failure::Category::Windows ? failure::NumberOf(code) : bits;
   std::string message = SystemMessage(lookup);
   if (!message.empty()) return message;
-  char hex[32];
   std::snprintf(hex, sizeof hex, "0x%08X", bits);
   return hex;
 }

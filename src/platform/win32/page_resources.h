@@ -10,7 +10,8 @@
 // The status banner's texts: this plus the message's number in
 // ui::BannerMessage, then its button and the line that carries the error.
 #define ORVANE_BANNER_STRING_BASE 240
-#define ORVANE_BANNER_RETRY_STRING 251
+#define ORVANE_BANNER_RETRY_STRING 256
+#define ORVANE_BANNER_TURN_ON_STRING 257
 #define ORVANE_BANNER_ERROR_STRING 252
 // The SmartArea's description with its numbers in braces.
 #define ORVANE_AREA_SENTENCE_STRING 253

@@ -48,6 +48,17 @@ std::wstring BannerMessageText(BannerMessage message) {
   return PageText(ORVANE_BANNER_STRING_BASE + static_cast<unsigned>(message));
 }
 
+namespace {
+bool OffersAction(const std::optional<BannerMessage>& message) {
+  return message && ui::ActionOf(*message) != ui::BannerAction::None;
+}
+
+std::wstring ActionCaption(const std::optional<BannerMessage>& message) {
+  const bool turnOn = message && ui::ActionOf(*message) == ui::BannerAction::TurnOn;
+  return PageText(turnOn ? ORVANE_BANNER_TURN_ON_STRING : ORVANE_BANNER_RETRY_STRING);
+}
+}  // namespace
+
 StatusBannerElement::StatusBannerElement(HWND strip, std::shared_ptr<PageLayout> layout)
     : WindowElement(strip, std::move(layout)) {
   // Tab reaches the button inside the strip.
@@ -85,7 +96,8 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
   brush_ = CreateSolidBrush(tint_);
   SetWindowTextW(window_, text.c_str());
   SetWindowTextW(text_, text.c_str());
-  ShowWindow(action_, ui::OffersRetry(message) ? SW_SHOWNA : SW_HIDE);
+  SetWindowTextW(action_, ActionCaption(shown_).c_str());
+  ShowWindow(action_, OffersAction(shown_) ? SW_SHOWNA : SW_HIDE);
   ShowWindow(window_, SW_SHOWNA);
   layout_->Arrange();
   PlaceChildren();
@@ -107,7 +119,7 @@ int StatusBannerElement::Pixels(double dip) const { return static_cast<int>(std:
 
 SIZE StatusBannerElement::ButtonSize() const {
   SIZE label{0, 0};
-  const std::wstring caption = PageText(ORVANE_BANNER_RETRY_STRING);
+  const std::wstring caption = ActionCaption(shown_);
   HDC dc = GetDC(action_);
   auto old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &label);
@@ -119,7 +131,7 @@ SIZE StatusBannerElement::ButtonSize() const {
 int StatusBannerElement::HeightFor(int width) const {
   if (!shown_ || GetVisibility() != ui::Visibility::Visible) return 0;
   const int padding = Pixels(kPadding);
-  const bool button = ui::OffersRetry(*shown_);
+  const bool button = OffersAction(shown_);
   const SIZE action = ButtonSize();
   RECT box{0, 0, std::max<LONG>(1, width - 2 * padding - (button ? action.cx + padding : 0)), 0};
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(text_)) + 1, L'\0');
@@ -136,7 +148,7 @@ void StatusBannerElement::PlaceChildren() const {
   RECT client{};
   GetClientRect(window_, &client);
   const int padding = Pixels(kPadding);
-  const bool button = shown_ && ui::OffersRetry(*shown_);
+  const bool button = OffersAction(shown_);
   const SIZE action = ButtonSize();
   const int textWidth =
       std::max<LONG>(0, static_cast<int>(client.right) - 2 * padding - (button ? action.cx + padding : 0));
@@ -186,8 +198,7 @@ LRESULT CALLBACK StatusBannerElement::Procedure(HWND strip, UINT message, WPARAM
       return reinterpret_cast<LRESULT>(self->brush_ ? self->brush_ : GetSysColorBrush(COLOR_INFOBK));
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == kActionId && HIWORD(wParam) == BN_CLICKED && self->shown_ &&
-          ui::OffersRetry(*self->shown_)) {
+      if (LOWORD(wParam) == kActionId && HIWORD(wParam) == BN_CLICKED && OffersAction(self->shown_)) {
         self->ActionClick.Raise();
         return 0;
       }

@@ -64,7 +64,7 @@ void HeadlessStatusBanner::Hide() {
 }
 
 bool HeadlessStatusBanner::UserClickAction() {
-  if (!message_ || !ui::OffersRetry(*message_)) return false;
+  if (!message_ || ui::ActionOf(*message_) == ui::BannerAction::None) return false;
   ActionClick.Raise();
   return true;
 }

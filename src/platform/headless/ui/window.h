@@ -29,6 +29,9 @@ class HeadlessWindow : public ui::Window {
   void Activate() override { ++activations_; }
   std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return coreWindow_; }
   std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
+  bool IsShown() const override { return shown_; }
+  // The user minimises the window (false) or brings it back (true).
+  void ReportShown(bool shown) { shown_ = shown; }
 
   int ActivationCount() const { return activations_; }
   // The user comes back to the window from another one.
@@ -40,6 +43,7 @@ class HeadlessWindow : public ui::Window {
   std::shared_ptr<HeadlessCoreWindow> coreWindow_ = std::make_shared<HeadlessCoreWindow>();
   ObjectPtr content_;
   int activations_ = 0;
+  bool shown_ = true;
 };
 
 }  // namespace platform::headless

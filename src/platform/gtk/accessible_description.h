@@ -1,0 +1,23 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <string>
+
+namespace platform::gtk {
+
+// What a screen reader hears as a widget's description. GTK 4.8 sends no
+// value or alert events that Orca speaks, but Orca speaks a description
+// change of the focused widget: a slider's value in words and the area the
+// pad's picture shows go there, and so, for a moment, does news the page
+// announces. The widget's own description comes back after the news.
+void SetOwnDescription(Gtk::Widget& widget, const std::string& description);
+
+// Says `message` through `widget` (the focused one), then gives the widget
+// its own description back, or none when it has none.
+void AnnounceThrough(Gtk::Widget& widget, const std::string& message);
+
+// Whether `widget` is saying news now, for tests.
+bool IsAnnouncing(const Gtk::Widget& widget);
+
+}  // namespace platform::gtk
