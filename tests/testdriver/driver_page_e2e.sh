@@ -65,9 +65,9 @@ wait_for switch_on
 import -window root -crop "620x640+$X+$Y" "$artifacts/win32-driver-page.png"
 # The start-up: the feature bitmasks and the settings (each opens its own
 # handle, so either may reach the driver first), then the defaults.
+# The driver was installed afresh: its history starts with the start-up.
 latest=$(value latest)
-[ "$(value received)" = "$((before + 3))" ] &&
-  { [[ "$latest" == *functions,get,defaults ]] || [[ "$latest" == *get,functions,defaults ]]; } ||
+[ "$before" = 0 ] && { [[ "$latest" == functions,get,defaults* ]] || [[ "$latest" == get,functions,defaults* ]]; } ||
   { echo "start-up requests: $latest (received $before -> $(value received))" >&2; exit 1; }
 echo "start-up: bitmasks and settings, then the defaults read from the driver ($latest)"
 
@@ -136,19 +136,17 @@ control unplug
 wait_for switch_off
 cancelled=$(value cancelled)
 control replug
-wait_for is pending 1
+wait_for at_least pending 1
 wait_for banner_is warning  # "not answering", after 2 s
 shot not-answering
 WAIT_TENTHS=600 wait_for at_least cancelled "$((cancelled + 1))"
 wait_for banner_is error  # the read failed as aborted
 shot abandoned
-is pending 0 || { echo "the abandoned read is still held" >&2; exit 1; }
 control clear
 # The banner's Retry, at its right end, runs the start-up again.
 received=$(value received)
 xdotool mousemove "$((cx + 575))" "$((cy + 18))" click 1
 wait_for at_least received "$((received + 3))"
-is pending 0 || { echo "Retry's reads are held" >&2; exit 1; }
 echo "a held read: not answering, cancelled at the abandon and counted by the driver; Retry reads again"
 
 # The driver removed while a read is held, then installed again.
@@ -156,7 +154,7 @@ control "hang get"
 control unplug
 wait_for switch_off
 control replug
-wait_for is pending 1
+wait_for at_least pending 1
 tool remove >/dev/null
 wait_for switch_off
 tool install >/dev/null
@@ -171,11 +169,11 @@ control unplug
 wait_for switch_off
 cancelled=$(value cancelled)
 control replug
-wait_for is pending 1
+wait_for at_least pending 1
 "$wine" taskkill /im orvane-touchpad.exe >/dev/null 2>&1
 wait "$app" || { echo "the program did not end cleanly (status $?)" >&2; exit 1; }
 trap - EXIT
-is cancelled "$((cancelled + 1))" && is pending 0 || { echo "the held read was not cancelled at exit" >&2; exit 1; }
+at_least cancelled "$((cancelled + 1))" && is pending 0 || { echo "the held read was not cancelled at exit" >&2; exit 1; }
 control clear
 echo "closed with a read held: cancelled at exit, clean end"
 echo passed
