@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and memory of the Windows executable (with the simulated touchpad,
-# until its settings are shown) beside a minimal window with the same
-# controls, both under Wine on an X display, each started N times in one
+# and against the test driver, until its settings are shown) beside a minimal
+# window with the same controls, both under Wine on an X display, each started N times in one
 # warm prefix: milliseconds from launch to the window's switch showing on
 # (the minimal window: to its window existing), and the resident memory then.
 # Usage: bench/win32/startup_bench.sh [runs]   (after ./test.sh windows; needs a display, e.g. xvfb-run)
@@ -40,10 +40,16 @@ measure() {  # title, ready check (page or window), program and arguments
     "$wine" taskkill /im "$(basename "$1")" >/dev/null 2>&1
     wait "$pid" || true
   done
-  printf '%-34s %6d ms %8d KiB\n' "$(basename "$1")" $((total / runs)) $((rss / runs))
+  printf '%-34s %6d ms %8d KiB\n' "$(basename "$1") ${2:-}" $((total / runs)) $((rss / runs))
 }
 
 printf '%-34s %9s %12s\n' "program (mean of $runs)" "shown" "resident"
 measure Minimal window build/windows/bench/win32/minimal_window_bench.exe
 measure Touchpad page build/windows/bin/orvane-touchpad.exe --simulated-touchpad
+# Against the test driver, installed once if the prefix has none.
+tool=build/windows/testdriver/orvane-testdriver.exe
+"$wine" "$tool" status </dev/null >/dev/null 2>&1 || "$wine" "$tool" install </dev/null >/dev/null
+measure Touchpad page build/windows/bin/orvane-touchpad.exe
+echo "the test driver's round trip:"
+"$wine" build/windows/bench/win32/round_trip_bench.exe </dev/null | tr -d '\r'
 /usr/lib/wine/wineserver -k || true

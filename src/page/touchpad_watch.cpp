@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string_view>
 
@@ -23,6 +25,19 @@ auto QueueOnPage(const std::shared_ptr<MainPage>& page) {
     if (auto page = weak.lock()) page->GetDispatcher().RunAsync(DispatcherPriority::Low, [] {});
   };
 }
+
+// Interface ids compare without regard to case: Windows lists them in lower
+// case and names them in upper case in its notices.
+bool SameText(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool NamesTouchpadClass(std::string_view id) {
+  const size_t size = kTouchpadInterfaceClass.size();
+  for (size_t at = 0; at + size <= id.size(); ++at)
+    if (SameText(id.substr(at, size), kTouchpadInterfaceClass)) return true;
+  return false;
+}
 }  // namespace
 
 void MainPage::StartTouchpadWatch() {
@@ -47,9 +62,9 @@ void MainPage::StartTouchpadWatch() {
 
 void MainPage::OnTouchpadAdded(const std::shared_ptr<platform::DeviceInformation>& device) {
   const std::string& id = device->Id();
-  if (id.find(kTouchpadInterfaceClass) == std::string::npos) return;
+  if (!NamesTouchpadClass(id)) return;
   // The same touchpad reported twice in a row starts one sequence.
-  if (present_ && id == TouchpadSettings.DeviceId) return;
+  if (present_ && SameText(id, TouchpadSettings.DeviceId)) return;
   present_ = true;
   firstTicketHeard_ = nextTicket_ + 1;
   // The setting controls wait for the settings: a value shown before the
@@ -63,7 +78,7 @@ void MainPage::OnTouchpadAdded(const std::shared_ptr<platform::DeviceInformation
 // The touchpad in use went away: back to the look of a page without one, and
 // no edit is taken until it returns.
 void MainPage::OnTouchpadRemoved(const std::string& interfaceId) {
-  if (!present_ || interfaceId != TouchpadSettings.DeviceId) return;
+  if (!present_ || !SameText(interfaceId, TouchpadSettings.DeviceId)) return;
   present_ = false;
   settingsShown_ = false;
   biosLockShown_ = false;

@@ -7,9 +7,11 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,9 +99,18 @@ std::string OptionValue(const std::vector<std::string>& arguments, std::string_v
   return {};
 }
 
-void UseTouchpadDriver() {
-  platform::SetCustomDeviceBackend(std::make_shared<platform::win32::IoControlDeviceBackend>());
-  platform::SetDeviceWatcherBackend(std::make_shared<platform::win32::InterfaceWatcherBackend>());
+// Returns what to run when the window has closed: the watch stops and
+// requests still in flight are cancelled and finished while the page and its
+// dispatcher live.
+std::function<void()> UseTouchpadDriver() {
+  auto devices = std::make_shared<platform::win32::IoControlDeviceBackend>();
+  auto watchers = std::make_shared<platform::win32::InterfaceWatcherBackend>();
+  platform::SetCustomDeviceBackend(devices);
+  platform::SetDeviceWatcherBackend(watchers);
+  return [devices, watchers] {
+    watchers->StopAll(std::chrono::seconds(2));
+    devices->CancelAndWait(std::chrono::seconds(2));
+  };
 }
 }  // namespace
 
@@ -112,7 +123,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    platform::ui::SetApplicationBackend(std::make_shared<platform::win32::Win32ApplicationBackend>());
     platform::ui::SetMarkupLoader(std::make_shared<platform::win32::DialogMarkupLoader>());
     platform::ui::SetLauncherBackend(std::make_shared<platform::win32::ShellLauncher>());
     bool simulated = false;
@@ -120,10 +130,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::string report = OptionValue(arguments, "--simulated-touchpad-report");
     if (!report.empty()) CheckReportWritable(report);
     std::shared_ptr<platform::simulated::InMemoryTouchpad> touchpad;
+    std::function<void()> beforeTeardown;
     if (simulated)
       touchpad = UseSimulatedTouchpad();
     else
-      UseTouchpadDriver();
+      beforeTeardown = UseTouchpadDriver();
+    platform::ui::SetApplicationBackend(std::make_shared<platform::win32::Win32ApplicationBackend>(beforeTeardown));
     const int status = OrvaneTouchpad::Main(arguments);
     if (touchpad && !report.empty()) WriteSettings(*touchpad, report);
     return status;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <thread>
 
 #include "page_fixture.h"
@@ -44,9 +45,8 @@ TEST_F(TouchpadWatch, ReportsArriveFromAnotherThread) {
   EXPECT_NE(raisedOn, std::this_thread::get_id());
 }
 
-TEST_F(TouchpadWatch, OtherInterfacesAndUpperCaseIdentifiersAreIgnored) {
-  for (const std::string& id : {std::string("\\\\?\\HID#VEN_ORV#{0535CF14-ABA0-45A4-8317-E9176E7A4F70}"),
-                                std::string("\\\\?\\USB#VID_0001#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
+TEST_F(TouchpadWatch, OtherInterfacesAreIgnored) {
+  for (const std::string& id : {std::string("\\\\?\\USB#VID_0001#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
                                 std::string("0535cf14-aba0-45a4-8317-e9176e7a4f70")}) {
     watcher->ReportAdded(id);
     Pump();
@@ -57,6 +57,26 @@ TEST_F(TouchpadWatch, OtherInterfacesAndUpperCaseIdentifiersAreIgnored) {
   EXPECT_FALSE(watcher->Added.Empty());
   EXPECT_FALSE(page->PalmRejectionSlider->IsEnabled());
   EXPECT_TRUE(touchpad->Requests().empty());
+}
+
+// Windows lists interfaces in lower case and names them in upper case in its
+// notices: the page matches them without regard to case.
+TEST_F(TouchpadWatch, IdentifiersMatchWhateverTheirCase) {
+  std::string upper = kTouchpadId;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  registry->Add(upper, touchpad);
+  watcher->ReportAdded(upper);
+  Pump();
+  EXPECT_TRUE(TouchpadSettings.DeviceFound);
+  EXPECT_EQ(TouchpadSettings.DeviceId, upper);
+  ClearRequests();
+  watcher->ReportAdded(kTouchpadId);  // the same touchpad again
+  Pump();
+  EXPECT_TRUE(touchpad->Requests().empty());
+  watcher->ReportRemoved(kTouchpadId);  // named otherwise
+  Pump();
+  EXPECT_FALSE(TouchpadSettings.PageReady);
+  EXPECT_FALSE(page->PalmRejectionSlider->IsEnabled());
 }
 
 TEST_F(TouchpadWatch, UpdatesRemovalsAndTheEndOfEnumerationChangeNothing) {

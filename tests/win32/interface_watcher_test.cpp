@@ -3,6 +3,8 @@
 #include <dbt.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -30,6 +32,12 @@ class Recorder {
   std::vector<std::string> WaitFor(size_t count) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, std::chrono::seconds(5), [&] { return events_.size() >= count; });
+    return events_;
+  }
+  // Everything up to and including the first `event`.
+  std::vector<std::string> WaitForEvent(const std::string& event) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return std::ranges::count(events_, event) > 0; });
     return events_;
   }
 
@@ -80,9 +88,10 @@ TEST(InterfaceWatcher, ReportsThePresentThenArrivalsAndRemovalsOnceEachUntilStop
     std::wstring link;
   };
   const Change changes[] = {
-      {DBT_DEVICEARRIVAL, L"\\\\?\\HID#PAD#1"},  // already present, in another case
-      {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#Pad#2"}, {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#Pad#2"},  // gone already
-      {DBT_DEVICEQUERYREMOVE, L"\\\\?\\HID#Pad#3"},                                                      // not a change
+      {DBT_DEVICEARRIVAL, L"\\\\?\\HID#PAD#1"},         // already present, in another case
+      {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#PAD#2"},  // reported as it was added
+      {DBT_DEVICEREMOVECOMPLETE, L"\\\\?\\HID#Pad#2"},  // gone already
+      {DBT_DEVICEQUERYREMOVE, L"\\\\?\\HID#Pad#3"},     // not a change
       {DBT_DEVICEARRIVAL, L"\\\\?\\HID#Pad#3"},
   };
   for (const auto& change : changes) {
@@ -95,6 +104,28 @@ TEST(InterfaceWatcher, ReportsThePresentThenArrivalsAndRemovalsOnceEachUntilStop
   EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
   EXPECT_EQ(watcher->Status(), DeviceWatcherStatus::Stopped);
   EXPECT_EQ(unregistered, 1);
+}
+
+TEST(InterfaceWatcher, StopAllStopsEveryRunningWatcherAndWithdrawsItsRegistration) {
+  InterfaceWatchFunctions fake;
+  fake.presentInterfaces = [](const GUID&) { return std::vector<std::wstring>{}; };
+  fake.registerArrivals = [](HWND, const GUID&) { return reinterpret_cast<HDEVNOTIFY>(0x1); };
+  std::atomic<int> unregistered = 0;
+  fake.unregisterArrivals = [&](HDEVNOTIFY) { ++unregistered; };
+  InterfaceWatcherBackend backend(fake);
+  auto first = backend.CreateWatcher(kTouchpadSelector);
+  auto second = backend.CreateWatcher(kTouchpadSelector);
+  auto never = backend.CreateWatcher(kTouchpadSelector);
+  Recorder recorder(*first), other(*second);
+  first->Start();
+  second->Start();
+  ASSERT_EQ(recorder.WaitForEvent("done").back(), "done");
+  ASSERT_EQ(other.WaitForEvent("done").back(), "done");
+  EXPECT_TRUE(backend.StopAll(std::chrono::seconds(5)));
+  EXPECT_EQ(first->Status(), DeviceWatcherStatus::Stopped);
+  EXPECT_EQ(second->Status(), DeviceWatcherStatus::Stopped);
+  EXPECT_EQ(never->Status(), DeviceWatcherStatus::Created);
+  EXPECT_EQ(unregistered, 2);
 }
 
 TEST(InterfaceWatcher, AChangeMessageIsReadOnlyWithinItsOwnSize) {
@@ -118,15 +149,19 @@ TEST(InterfaceWatcher, OnlyTheInterfaceClassSelectorNamesAClass) {
   EXPECT_EQ(SplitMultiString({L'a', L'b'}), (std::vector<std::wstring>{L"ab"})) << "bounded by the buffer";
 }
 
-// The real calls: Wine lists no interface of the class and accepts the
-// registration, so the watcher completes an empty enumeration and stops.
-TEST(InterfaceWatcher, TheSystemsListAndRegistrationCompleteAnEmptyEnumeration) {
+// The real calls: the prefix's interfaces of the class (none, or the test
+// driver's when it is installed), then the end of the enumeration and the stop.
+TEST(InterfaceWatcher, TheSystemsListAndRegistrationCompleteTheEnumeration) {
   auto watcher = InterfaceWatcherBackend().CreateWatcher(kTouchpadSelector);
   Recorder recorder(*watcher);
   watcher->Start();
-  ASSERT_EQ(recorder.WaitFor(1), std::vector<std::string>{"done"});
+  const std::vector<std::string> events = recorder.WaitForEvent("done");
+  ASSERT_FALSE(events.empty());
+  ASSERT_EQ(events.back(), "done");
+  for (size_t i = 0; i + 1 < events.size(); ++i)
+    EXPECT_NE(events[i].find("{0535cf14-aba0-45a4-8317-e9176e7a4f70}"), std::string::npos) << events[i];
   watcher->Stop();
-  EXPECT_EQ(recorder.WaitFor(2), (std::vector<std::string>{"done", "stopped"}));
+  EXPECT_EQ(recorder.WaitForEvent("stopped").back(), "stopped");
 }
 
 }  // namespace

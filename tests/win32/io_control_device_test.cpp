@@ -1,11 +1,15 @@
 #include "platform/win32/io_control_device.h"
 
+#include <dbt.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <variant>
+#include <vector>
 
 #include "platform/headless/manual_dispatcher.h"
 
@@ -30,6 +34,11 @@ struct FakeSystem {
   PTP_WIN32_IO_CALLBACK callback = nullptr;
   OVERLAPPED* inFlight = nullptr;
   int started = 0, cancelled = 0, ioClosed = 0, handlesClosed = 0;
+  std::function<void()> abandon;  // the armed timer's action
+  std::chrono::milliseconds abandonDelay{};
+  int timersDropped = 0;
+  std::vector<OVERLAPPED*> cancelledIo;
+  std::atomic<int> cancelIoCalls{0};  // read from other threads
 
   DeviceIoFunctions Functions() {
     DeviceIoFunctions f;
@@ -62,6 +71,17 @@ struct FakeSystem {
     f.submitWork = [](std::function<void()> work) {
       work();
       return true;
+    };
+    f.cancelIo = [this](HANDLE h, LPOVERLAPPED overlapped) {
+      EXPECT_EQ(h, handle);
+      cancelledIo.push_back(overlapped);
+      ++cancelIoCalls;
+      return TRUE;
+    };
+    f.startTimer = [this](std::chrono::milliseconds delay, std::function<void()> fire) -> std::shared_ptr<void> {
+      abandonDelay = delay;
+      abandon = std::move(fire);
+      return std::shared_ptr<void>(this, [](FakeSystem* system) { ++system->timersDropped; });
     };
     return f;
   }
@@ -217,6 +237,105 @@ TEST_F(IoControlDeviceTest, RemovalWhileARequestIsInFlightFailsItAndThenClosesTh
   EXPECT_EQ(std::get<1>(*outcome), failure::kDeviceNotFound);
   EXPECT_EQ(system.handlesClosed, 1);
   EXPECT_EQ(system.ioClosed, 1);
+}
+
+TEST_F(IoControlDeviceTest, ARequestHeldPastTheAbandonTimeIsCancelledAndFailsAsAborted) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  auto sent = Send(*device);
+  EXPECT_EQ(system.abandonDelay, IoControlDeviceBackend::kAbandonAfter);
+  OVERLAPPED* held = system.inFlight;
+  ASSERT_TRUE(system.abandon);
+  system.abandon();
+  EXPECT_EQ(system.cancelledIo, std::vector<OVERLAPPED*>{held});
+  EXPECT_FALSE(sent.IsCompleted()) << "the driver still completes it";
+  system.Complete(ERROR_OPERATION_ABORTED, 0);
+  auto outcome = Await(sent);
+  ASSERT_TRUE(outcome && outcome->index() == 1);
+  EXPECT_EQ(std::get<1>(*outcome), static_cast<int32_t>(0x800703E3));
+  EXPECT_EQ(system.timersDropped, 1);
+  device.reset();
+  EXPECT_EQ(system.handlesClosed, 1);
+}
+
+// A driver's warning status fails the call with ERROR_MORE_DATA, yet the
+// completion still comes: the request must live until it does.
+TEST_F(IoControlDeviceTest, AWarningAtTheCallWaitsForItsCompletion) {
+  system.ioError = ERROR_MORE_DATA;
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  auto sent = Send(*device);
+  EXPECT_EQ(system.cancelled, 0) << "the completion is not taken back from the pool";
+  EXPECT_FALSE(sent.IsCompleted());
+  system.Complete(ERROR_MORE_DATA, kBufferSize);
+  auto outcome = Await(sent);
+  ASSERT_TRUE(outcome && outcome->index() == 1);
+  EXPECT_EQ(std::get<1>(*outcome), static_cast<int32_t>(0x800700EA));
+  EXPECT_EQ(system.timersDropped, 1);
+}
+
+// The driver is about to be removed or updated: the open handle must not
+// refuse it, even with a request in flight.
+TEST_F(IoControlDeviceTest, AQueryRemoveCancelsWhatIsInFlightAndClosesTheHandleAtOnce) {
+  const HDEVNOTIFY token = reinterpret_cast<HDEVNOTIFY>(0x30);
+  HWND window = nullptr;
+  int unregistered = 0;
+  DeviceIoFunctions f = system.Functions();
+  f.registerHandleNotice = [&](HWND w, HANDLE h) {
+    EXPECT_EQ(h, system.handle);
+    window = w;
+    return token;
+  };
+  f.unregisterHandleNotice = [&](HDEVNOTIFY n) {
+    EXPECT_EQ(n, token);
+    ++unregistered;
+  };
+  backend = std::make_shared<IoControlDeviceBackend>(f);
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  ASSERT_NE(window, nullptr);
+  auto sent = Send(*device);
+
+  DEV_BROADCAST_HANDLE notice{};
+  notice.dbch_size = sizeof notice;
+  notice.dbch_devicetype = DBT_DEVTYP_HANDLE;
+  notice.dbch_handle = system.handle;
+  notice.dbch_hdevnotify = reinterpret_cast<HDEVNOTIFY>(0x31);  // another handle's
+  SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(&notice));
+  EXPECT_EQ(system.handlesClosed, 0);
+  notice.dbch_hdevnotify = token;
+  EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(&notice)), TRUE);
+  EXPECT_EQ(system.cancelledIo, std::vector<OVERLAPPED*>{nullptr}) << "all of the handle's I/O";
+  EXPECT_EQ(system.handlesClosed, 1);
+  SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&notice));
+
+  system.Complete(ERROR_OPERATION_ABORTED, 0);
+  auto outcome = Await(sent);
+  ASSERT_TRUE(outcome && outcome->index() == 1);
+  EXPECT_EQ(std::get<1>(*outcome), static_cast<int32_t>(0x800703E3));
+  auto late = Await(Send(*device));
+  ASSERT_TRUE(late && late->index() == 1);
+  EXPECT_EQ(std::get<1>(*late), failure::kDeviceNotFound);
+  device.reset();
+  EXPECT_EQ(system.handlesClosed, 1) << "closed once";
+  EXPECT_EQ(unregistered, 1);
+}
+
+// At exit the requests still in flight are cancelled and their completions
+// awaited, before the page and its dispatcher go.
+TEST_F(IoControlDeviceTest, AtExitEveryRequestInFlightIsCancelledAndAwaited) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  auto sent = Send(*device);
+  OVERLAPPED* held = system.inFlight;
+  std::thread completer([&] {
+    for (int i = 0; i < 500 && system.cancelIoCalls == 0; ++i) Sleep(10);
+    system.Complete(ERROR_OPERATION_ABORTED, 0);
+  });
+  EXPECT_TRUE(backend->CancelAndWait(std::chrono::seconds(5)));
+  completer.join();
+  EXPECT_EQ(system.cancelledIo, std::vector<OVERLAPPED*>{held});
+  EXPECT_TRUE(backend->CancelAndWait(std::chrono::milliseconds(0))) << "nothing left";
 }
 
 TEST_F(IoControlDeviceTest, AccessAndSharingModesMapToTheOpenFlags) {

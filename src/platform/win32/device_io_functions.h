@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 namespace platform::win32 {
 
@@ -16,12 +18,21 @@ struct DeviceIoFunctions {
                      LPOVERLAPPED overlapped)>
       deviceIoControl;
   std::function<DWORD()> getLastError;
+  // CancelIoEx: asks the driver to give up one request on the handle.
+  std::function<BOOL(HANDLE, LPOVERLAPPED)> cancelIo;
   std::function<PTP_IO(HANDLE, PTP_WIN32_IO_CALLBACK, PVOID context)> createThreadpoolIo;
   std::function<void(PTP_IO)> startThreadpoolIo;
   std::function<void(PTP_IO)> cancelThreadpoolIo;
   std::function<void(PTP_IO)> closeThreadpoolIo;
+  // Asks for DBT_DEVTYP_HANDLE notices about the handle's device on `window`.
+  // Either may be empty: handles are then not watched.
+  std::function<HDEVNOTIFY(HWND window, HANDLE)> registerHandleNotice;
+  std::function<void(HDEVNOTIFY)> unregisterHandleNotice;
   // Runs work on a thread of the pool; false when it could not be queued.
   std::function<bool(std::function<void()>)> submitWork;
+  // Runs `fire` once on a thread of the pool after `delay`. Dropping the
+  // returned object disarms the timer and waits for a `fire` that has begun.
+  std::function<std::shared_ptr<void>(std::chrono::milliseconds delay, std::function<void()> fire)> startTimer;
 };
 
 // The real calls.

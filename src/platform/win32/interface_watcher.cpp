@@ -1,7 +1,7 @@
 #include "platform/win32/interface_watcher.h"
 
-#include <cfgmgr32.h>
 #include <dbt.h>
+#include <setupapi.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -15,21 +15,37 @@ namespace platform::win32 {
 namespace {
 constexpr UINT kStop = WM_APP + 2;
 
+// SetupAPI, not the configuration manager: under Wine the latter's size
+// query is a stub that reports nothing and its list call ends the process.
 std::optional<std::vector<std::wstring>> ListPresent(const GUID& interfaceClass) {
-  GUID guid = interfaceClass;
-  // The list may grow between the two calls: ask again while it does.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    ULONG size = 0;
-    if (CM_Get_Device_Interface_List_SizeW(&size, &guid, nullptr, CM_GET_DEVICE_INTERFACE_LIST_PRESENT) != CR_SUCCESS) {
-      return std::nullopt;
+  const HDEVINFO set = SetupDiGetClassDevsW(&interfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  if (set == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::wstring> links;
+  bool failed = false;
+  SP_DEVICE_INTERFACE_DATA entry{};
+  entry.cbSize = sizeof entry;
+  for (DWORD index = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &interfaceClass, index, &entry); ++index) {
+    DWORD size = 0;
+    SetupDiGetDeviceInterfaceDetailW(set, &entry, nullptr, 0, &size, nullptr);
+    if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) {
+      failed = true;
+      break;
     }
-    std::vector<wchar_t> list(std::max<ULONG>(size, 1), L'\0');
-    const CONFIGRET result = CM_Get_Device_Interface_ListW(&guid, nullptr, list.data(), static_cast<ULONG>(list.size()),
-                                                           CM_GET_DEVICE_INTERFACE_LIST_PRESENT);
-    if (result == CR_SUCCESS) return SplitMultiString(list);
-    if (result != CR_BUFFER_SMALL) return std::nullopt;
+    // The detail is a header and a path; DWORD-aligned storage for both.
+    std::vector<DWORD> storage((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    if (!SetupDiGetDeviceInterfaceDetailW(set, &entry, detail, size, nullptr, nullptr)) {
+      failed = true;
+      break;
+    }
+    const size_t room = (size - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
+    links.emplace_back(detail->DevicePath, wcsnlen(detail->DevicePath, room));
   }
-  return std::nullopt;
+  if (!failed && GetLastError() != ERROR_NO_MORE_ITEMS) failed = true;
+  SetupDiDestroyDeviceInfoList(set);
+  if (failed) return std::nullopt;
+  return links;
 }
 
 HDEVNOTIFY RegisterArrivals(HWND window, const GUID& interfaceClass) {
@@ -140,12 +156,17 @@ void InterfaceWatcher::Run() {
 }
 
 void InterfaceWatcher::Report(const InterfaceChange& change) {
-  const std::string id = Narrow(change.symbolicLink);
+  // A removal names the interface as its arrival did, whatever its own
+  // spelling: listings come in lower case, notices in upper case.
   if (change.arrived) {
-    if (!present_.insert(Folded(change.symbolicLink)).second) return;
+    const std::string id = Narrow(change.symbolicLink);
+    if (!present_.emplace(Folded(change.symbolicLink), id).second) return;
     Added.Raise(std::make_shared<DeviceInformation>(id, id, DeviceInformationKind::DeviceInterface));
   } else {
-    if (present_.erase(Folded(change.symbolicLink)) == 0) return;
+    const auto known = present_.find(Folded(change.symbolicLink));
+    if (known == present_.end()) return;
+    const std::string id = known->second;
+    present_.erase(known);
     Removed.Raise(std::make_shared<DeviceInformationUpdate>(id, DevicePropertyMap{}));
   }
 }
@@ -155,7 +176,30 @@ InterfaceWatcherBackend::InterfaceWatcherBackend(InterfaceWatchFunctions functio
 
 std::shared_ptr<DeviceWatcher> InterfaceWatcherBackend::CreateWatcher(const std::string& aqsFilter) {
   // A filter of another kind selects nothing here: the watcher only completes.
-  return std::make_shared<InterfaceWatcher>(functions_, InterfaceClassOfSelector(aqsFilter));
+  auto watcher = std::make_shared<InterfaceWatcher>(functions_, InterfaceClassOfSelector(aqsFilter));
+  std::scoped_lock lock(mutex_);
+  std::erase_if(watchers_, [](const auto& known) { return known.expired(); });
+  watchers_.push_back(watcher);
+  return watcher;
+}
+
+bool InterfaceWatcherBackend::StopAll(std::chrono::milliseconds timeout) {
+  std::vector<std::shared_ptr<InterfaceWatcher>> running;
+  {
+    std::scoped_lock lock(mutex_);
+    for (const auto& known : watchers_)
+      if (auto watcher = known.lock()) running.push_back(std::move(watcher));
+  }
+  for (const auto& watcher : running) watcher->Stop();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (const auto& watcher : running) {
+    // A watcher never started has nothing to withdraw.
+    while (watcher->Status() != DeviceWatcherStatus::Stopped && watcher->Status() != DeviceWatcherStatus::Created) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Sleep(5);
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::win32

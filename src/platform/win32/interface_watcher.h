@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +61,9 @@ class InterfaceWatcher : public DeviceWatcher {
   HWND window_ = nullptr;
   bool stopRequested_ = false;
   std::thread thread_;
-  std::set<std::wstring> present_;  // lower case; the watcher thread's own
+  // The id each present interface was added with, by its lower-case link;
+  // the watcher thread's own.
+  std::map<std::wstring, std::string> present_;
 };
 
 class InterfaceWatcherBackend : public DeviceWatcherBackend {
@@ -68,8 +71,16 @@ class InterfaceWatcherBackend : public DeviceWatcherBackend {
   explicit InterfaceWatcherBackend(InterfaceWatchFunctions functions = SystemInterfaceWatchFunctions());
   std::shared_ptr<DeviceWatcher> CreateWatcher(const std::string& aqsFilter) override;
 
+  // At exit: stops every watcher still running and waits (at most `timeout`)
+  // until each has withdrawn its notice registration, so nothing reports to
+  // a page that is going and no registration outlives the process's windows.
+  // False on timeout.
+  bool StopAll(std::chrono::milliseconds timeout);
+
  private:
   std::shared_ptr<const InterfaceWatchFunctions> functions_;
+  std::mutex mutex_;
+  std::vector<std::weak_ptr<InterfaceWatcher>> watchers_;
 };
 
 }  // namespace platform::win32

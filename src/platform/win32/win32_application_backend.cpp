@@ -39,6 +39,7 @@ void Win32ApplicationBackend::Run(const std::function<std::shared_ptr<ui::Applic
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  if (beforeTeardown_) beforeTeardown_();
   ui::SetCurrentWindow(nullptr);
   if (failure) std::rethrow_exception(failure);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace orvane_testdriver {
+
+// The hardware id of the root-enumerated test device; the INF matches it.
+inline constexpr wchar_t kHardwareId[] = L"root\\orvane_touchpad_test";
+
+// Creates the root device, installs the INF's driver on it and waits until
+// the touchpad interface is present. An empty string on success, else what failed.
+std::string InstallDevice(const std::wstring& infPath, DWORD waitMs);
+
+// Removes every test device; the count removed, or -1 when one could not be.
+int RemoveDevices();
+
+// Whether the touchpad interface is present now.
+bool InterfacePresent();
+
+}  // namespace orvane_testdriver
