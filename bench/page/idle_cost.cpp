@@ -14,13 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "device/touchpad_settings.h"
-#include "emulator_process.h"
-#include "page/main_page.h"
-#include "platform/custom_device.h"
-#include "platform/headless/ui/headless_ui.h"
-#include "platform/linux/socket_custom_device.h"
-#include "platform/linux/worker_loop.h"
+#include "page_on_emulator.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -37,20 +31,15 @@ double ThreadCpuSeconds() {
   return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-long RequestsAnswered(const linux_test::EmulatorProcess& emulator) {
-  const std::string status = emulator.Control("status");
-  const auto at = status.find("requests ");
-  return at == std::string::npos ? -1 : std::stol(status.substr(at + 9));
-}
-
 struct Cost {
   double requestsPerMinute, processCpuMsPerMinute, uiCpuMsPerMinute;
 };
 
 // Runs the UI thread for `seconds` of real time, moving the dispatcher's
 // clock along with it, as a window's main loop would.
-Cost Measure(platform::headless::HeadlessUi& ui, const linux_test::EmulatorProcess& emulator, double seconds) {
-  const long requests = RequestsAnswered(emulator);
+Cost Measure(OrvaneTouchpad::PageOnEmulator& open, double seconds) {
+  platform::headless::HeadlessUi& ui = open.ui;
+  const long requests = open.RequestsAnswered();
   const double process = ProcessCpuSeconds(), thread = ThreadCpuSeconds();
   const auto start = Clock::now();
   std::chrono::milliseconds advanced{0};
@@ -61,7 +50,7 @@ Cost Measure(platform::headless::HeadlessUi& ui, const linux_test::EmulatorProce
     advanced = elapsed;
   }
   const double perMinute = 60.0 / seconds;
-  const long answered = RequestsAnswered(emulator) - requests;
+  const long answered = open.RequestsAnswered() - requests;
   const double ui_ms = (ThreadCpuSeconds() - thread) * 1000;
   return {answered * perMinute, (ProcessCpuSeconds() - process) * 1000 * perMinute, ui_ms * perMinute};
 }
@@ -70,23 +59,12 @@ Cost Measure(platform::headless::HeadlessUi& ui, const linux_test::EmulatorProce
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20;
   using namespace OrvaneTouchpad;
-  linux_test::TempFolder folder;
-  linux_test::EmulatorProcess emulator(folder.path);
-  emulator.Start();
+  PageOnEmulator open;
+  if (!open.ShowsSettings()) return 1;
 
-  platform::headless::HeadlessUi ui;
-  auto loop = std::make_shared<platform::linux_backend::WorkerLoop>();
-  platform::SetCustomDeviceBackend(std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(loop));
-  auto page = MainPage::Create();
-  ui.watchers->Last()->ReportAdded(emulator.SocketPath());
-  if (!ui.dispatcher->RunUntil([] { return TouchpadSettings.PageReady; })) {
-    std::fprintf(stderr, "the page never showed the emulator's settings\n");
-    return 1;
-  }
-
-  const Cost shown = Measure(ui, emulator, seconds);
-  ui.window->ReportShown(false);
-  const Cost hidden = Measure(ui, emulator, seconds);
+  const Cost shown = Measure(open, seconds);
+  open.ui.window->ReportShown(false);
+  const Cost hidden = Measure(open, seconds);
   std::printf("figure idle_shown_requests %.1f requests/min\n", shown.requestsPerMinute);
   std::printf("figure idle_shown_process_cpu %.1f ms/min\n", shown.processCpuMsPerMinute);
   std::printf("figure idle_shown_ui_thread_cpu %.1f ms/min\n", shown.uiCpuMsPerMinute);
@@ -97,8 +75,5 @@ int main(int argc, char** argv) {
   std::printf("figure idle_hidden_requests %.1f requests/min\n", hidden.requestsPerMinute);
   std::printf("figure idle_hidden_process_cpu %.1f ms/min\n", hidden.processCpuMsPerMinute);
   std::printf("figure idle_hidden_ui_thread_cpu %.1f ms/min\n", hidden.uiCpuMsPerMinute);
-  page.reset();
-  MainPage::CurrentPage = nullptr;
-  platform::SetCustomDeviceBackend(nullptr);
   return 0;
 }
