@@ -153,7 +153,14 @@ TEST_F(PageLayout, EveryControlScrollsIntoViewWhenFocusedInAWindowThatFitsTheScr
   // From the last to the first, so that each has to scroll back up.
   for (int32_t id : {15, 13, 12, 11, 9, 7, 4}) {
     ASSERT_TRUE(Widget(id).grab_focus()) << id;
-    gtk_test::PumpPending();
+    // The viewport glides to the focused control (an animation), so wait for
+    // it to arrive rather than look after one frame.
+    const auto inView = [&] {
+      const Box box = BoundsIn(Widget(id), Scroller());
+      return box.y >= 0 && box.y + box.height <= Scroller().get_height() && box.x >= 0 &&
+             box.x + box.width <= Scroller().get_width();
+    };
+    gtk_test::PumpUntil(inView);
     ASSERT_TRUE(gtk_test::WaitForPaint(*window));
     const Box box = BoundsIn(Widget(id), Scroller());
     EXPECT_GE(box.y, 0) << id << " " << box;
