@@ -22,14 +22,8 @@ fail() {
   exit 1
 }
 
-# Waits until the command succeeds, for at most 30 s.
-wait_for() {
-  for _ in $(seq 1 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $*"
-}
+# wait_for.
+source "$(dirname "$0")/../../tests/win32/screen_waits.sh"
 
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 

@@ -19,17 +19,9 @@ is() { [ "$(value "$1")" = "$2" ]; }
 shot() { import -window root -crop "620x640+$cx+$cy" "$artifacts/win32-driver-$1.png"; }
 at_least() { [ "$(value "$1")" -ge "$2" ]; }
 
-wait_for() {  # at most 30 s, or WAIT_TENTHS tenths of a second
-  for _ in $(seq 1 "${WAIT_TENTHS:-300}"); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "timed out waiting for: $*" >&2
-  import -window root "$artifacts/win32-driver-e2e-timeout.png" || true
-  return 1
-}
-
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o 'srgb([0-9,]*)' | tr -d 'srgb()'; }
+# wait_for (at most 30 s, or WAIT_TENTHS tenths of a second) and pixel.
+source "$(dirname "$0")/../win32/screen_waits.sh"
+on_timeout() { import -window root "$artifacts/win32-driver-e2e-timeout.png"; }
 # The switch shows on (the accent fill) while the page shows the touchpad's
 # settings; a page without a touchpad greys it.
 switch_on() {

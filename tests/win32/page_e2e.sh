@@ -14,18 +14,8 @@ mkdir -p "$artifacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Waits until the command succeeds, for at most 30 s.
-wait_for() {
-  for _ in $(seq 1 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "timed out waiting for: $*" >&2
-  return 1
-}
-
-# The colour of one screen pixel, as "r,g,b".
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o 'srgb([0-9,]*)' | tr -d 'srgb()'; }
+# wait_for and pixel.
+source "$(dirname "$0")/screen_waits.sh"
 # The switch shows on (the blue accent fill) once the touchpad's settings are
 # on the page; it lies at the left edge, or the right one when mirrored.
 switch_on() {

@@ -15,14 +15,8 @@ set_dpi() {
 # The other tests of the prefix expect 96.
 trap 'set_dpi 96' EXIT
 
-wait_for() {
-  for _ in $(seq 1 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "timed out waiting for: $*" >&2
-  return 1
-}
+# wait_for.
+source "$(dirname "$0")/screen_waits.sh"
 
 for dpi in 96 144 192; do
   set_dpi "$dpi"
