@@ -16,7 +16,7 @@ else
   set -e
   ./scripts/install-deps.sh >/dev/null
   cmake --preset release >/dev/null
-  targets=(device_request_benchmark transport_round_trip_bench slider_burst_bench page_idle_cost_bench smartarea_bench xamlmeta_bench
+  targets=(device_request_benchmark transport_round_trip_bench transport_newcomer_bench slider_burst_bench page_idle_cost_bench smartarea_bench xamlmeta_bench
     desktop_startup_bench touchpadctl_show_timing)
   cmake --build --preset release --target "${targets[@]}" >/dev/null
   set +e
@@ -70,6 +70,7 @@ display=()
 
 echo "Running the benchmarks (a few minutes)..." >&2
 run "Request round trip" figure_rows "$bin/transport/transport_round_trip_bench" "${rounds[@]}"
+run "New client beside a crowd" figure_rows "$bin/transport/transport_newcomer_bench" "${rounds[@]}"
 google_benchmark "Request on the in-memory touchpad" "$bin/device/device_request_benchmark"
 run "Burst of slider changes" figure_rows "$bin/page/slider_burst_bench" "${changes[@]}"
 run "Page left open, shown then minimised" figure_rows "$bin/page/page_idle_cost_bench" "${idle[@]}"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/transport_frame.h"
+
+namespace linux_test {
+
+// A crowd of one user's clients, each writing its settings on a connection
+// of its own, the next write as soon as the last is answered, from one
+// thread: small frames, sockets that never block, and a connection the
+// emulator closes is opened again at its next tick, once a second. It counts
+// the answers it takes, so that none goes missing.
+class Crowd {
+ public:
+  Crowd(const std::string& path, int size);
+  ~Crowd() { Stop(); }
+  Crowd(const Crowd&) = delete;
+  Crowd& operator=(const Crowd&) = delete;
+
+  // Sends no more, waits up to 5 s for the answers still owed, and closes.
+  void Stop();
+  long answers() const { return answers_; }
+  // Answers other than success.
+  long failures() const { return failures_; }
+  // Writes whose connection closed before their answer: the emulator had
+  // not taken them, or the count of requests would say so.
+  long refused() const { return refused_; }
+  long owed() const { return owed_; }
+
+ private:
+  static constexpr uint32_t kCapacity = 42;
+  struct Client {
+    int fd = -1;
+    bool waiting = false;  // a write sent, its answer not yet whole
+    size_t got = 0;
+    std::array<uint8_t, touchpad_protocol::kAnswerHeaderSize + kCapacity> answer{};
+  };
+
+  static std::vector<uint8_t> WriteFrame();
+  void Connect(Client& client);
+  void Drop(Client& client);
+  void Tick(Client& client);
+  void Write(Client& client);
+  void Take(Client& client);
+  void Run();
+
+  std::string path_;
+  const std::vector<uint8_t> frame_ = WriteFrame();
+  std::vector<Client> clients_;
+  std::thread thread_;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<long> answers_ = 0, failures_ = 0, refused_ = 0, owed_ = 0;
+};
+
+}  // namespace linux_test
