@@ -2,14 +2,17 @@
 
 #include <cstdint>
 
+#include "protocol/touchpad_values.h"
 #include "smartarea/truncation.h"
 
 namespace OrvaneTouchpad {
 
-// A slider shows level + 1, so that level 0 is its first position.
-inline double SliderValueFromLevel(int32_t level) { return static_cast<double>(level) + 1.0; }
+// A slider shows the level as people count it.
+inline double SliderValueFromLevel(int32_t level) { return static_cast<double>(touchpad_protocol::ShownLevel(level)); }
 
-// The level a slider stands for: its value - 1, truncated toward zero.
-inline int32_t LevelFromSliderValue(double value) { return TruncateToInt32(value - 1.0); }
+// The level a slider stands for, truncated toward zero.
+inline int32_t LevelFromSliderValue(double value) {
+  return TruncateToInt32(value - touchpad_protocol::kShownLevelOffset);
+}
 
 }  // namespace OrvaneTouchpad

@@ -22,6 +22,15 @@ inline constexpr int32_t kMostMarginsPerAxis = kMarginScale - kSmallestExtent;
 inline constexpr int32_t kLowestLevel = 0;
 inline constexpr int32_t kHighestLevel = 4;
 
+// People count levels from 1: the window's sliders and the tool show a
+// stored level plus one.
+inline constexpr int32_t kShownLevelOffset = 1;
+inline constexpr int32_t kLowestShownLevel = kLowestLevel + kShownLevelOffset;
+inline constexpr int32_t kHighestShownLevel = kHighestLevel + kShownLevelOffset;
+// Widened: the touchpad may hold any number.
+constexpr int64_t ShownLevel(int32_t stored) { return int64_t{stored} + kShownLevelOffset; }
+constexpr int32_t StoredLevel(int32_t shown) { return shown - kShownLevelOffset; }
+
 // From the factory: both levels 2, the SmartArea on with margins of 15 % of
 // the pad, edits allowed, the touchpad on, the rest 0.
 inline constexpr UserValues kFactoryValues = [] {

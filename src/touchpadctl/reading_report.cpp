@@ -32,7 +32,7 @@ std::string ValueText(const Setting& setting, const UserData& data) {
     case SettingKind::Switch:
       return value ? "on" : "off";
     case SettingKind::Level:
-      return std::to_string(LevelFromStored(value));
+      return std::to_string(touchpad_protocol::ShownLevel(value));
     case SettingKind::Margin:
       return std::to_string(value) + " (" + MarginPercent(value) + ")";
   }
@@ -53,7 +53,7 @@ size_t Widest(const std::vector<std::string>& texts) {
 
 nlohmann::ordered_json JsonValue(const Setting& setting, const UserData& data) {
   if (setting.kind == SettingKind::Switch) return ValueOf(setting, data) != 0;
-  if (setting.kind == SettingKind::Level) return LevelFromStored(ValueOf(setting, data));
+  if (setting.kind == SettingKind::Level) return touchpad_protocol::ShownLevel(ValueOf(setting, data));
   return ValueOf(setting, data);
 }
 
@@ -117,8 +117,8 @@ std::string ReadingText(const TouchpadReading& reading) {
   }
   out << '\n'
       << Glib::ustring::compose(
-             _("Levels are shown from %1 to %2, as in the window; the driver stores the level minus 1."), kLowestLevel,
-             kHighestLevel)
+             _("Levels are shown from %1 to %2, as in the window; the driver stores the level minus %3."), kLowestLevel,
+             kHighestLevel, touchpad_protocol::kShownLevelOffset)
       << '\n';
   return out.str();
 }

@@ -74,7 +74,7 @@ std::string RangeText(const Setting& setting) {
       return Glib::ustring::compose(_("a level from %1 to %2"), kLowestLevel, kHighestLevel);
     case SettingKind::Margin:
       return Glib::ustring::compose(_("a margin from 0 to %1, or from 0%% to %2%%"), kMostMarginsPerAxis,
-                                    kMostMarginsPerAxis / 100);
+                                    kMostMarginsPerAxis * 100 / kMarginScale);
   }
   return {};
 }
@@ -88,7 +88,7 @@ std::optional<int32_t> ParseSettingValue(SettingKind kind, std::string_view text
       return std::nullopt;
     case SettingKind::Level:
       if (const auto level = WholeNumber(text); level && *level >= kLowestLevel && *level <= kHighestLevel) {
-        return StoredFromLevel(*level);
+        return touchpad_protocol::StoredLevel(*level);
       }
       return std::nullopt;
     case SettingKind::Margin: {

@@ -16,8 +16,8 @@ namespace touchpadctl {
 // The ranges the settings page keeps to. Levels are the sliders' 1 to 5 (the
 // driver stores 0 to 4); a margin is in ten-thousandths of the pad, and the
 // SmartArea stays at least a tenth of the pad on each axis.
-inline constexpr int32_t kLowestLevel = touchpad_protocol::kLowestLevel + 1;
-inline constexpr int32_t kHighestLevel = touchpad_protocol::kHighestLevel + 1;
+inline constexpr int32_t kLowestLevel = touchpad_protocol::kLowestShownLevel;
+inline constexpr int32_t kHighestLevel = touchpad_protocol::kHighestShownLevel;
 using touchpad_protocol::kMarginScale;
 using touchpad_protocol::kMostMarginsPerAxis;
 

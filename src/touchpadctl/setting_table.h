@@ -35,11 +35,6 @@ const Setting* FindSetting(std::string_view name);
 int32_t ValueOf(const Setting& setting, const OrvaneTouchpad::UserData& data);
 void Assign(const Setting& setting, OrvaneTouchpad::UserData& data, int32_t value);
 
-// The page's sliders show the driver's level 0 as level 1. Widened: the
-// touchpad may hold any number.
-inline int64_t LevelFromStored(int32_t stored) { return int64_t{stored} + 1; }
-inline int32_t StoredFromLevel(int32_t level) { return level - 1; }
-
 // The margin on the other side of the same axis (top and bottom, left and
 // right); nothing for a setting that is no margin.
 const Setting* OppositeMargin(const Setting& setting);

@@ -46,8 +46,8 @@ void CheckLevelSliders(const Glib::RefPtr<Gtk::Builder>& builder) {
     auto* scale = builder->get_widget<Gtk::Scale>(std::string(element.name));
     if (!scale) continue;  // not a slider: refused with the others
     auto adjustment = scale->get_adjustment();
-    if (adjustment->get_lower() != touchpad_protocol::kLowestLevel + 1 ||
-        adjustment->get_upper() != touchpad_protocol::kHighestLevel + 1) {
+    if (adjustment->get_lower() != touchpad_protocol::kLowestShownLevel ||
+        adjustment->get_upper() != touchpad_protocol::kHighestShownLevel) {
       ThrowFailure(failure::kInvalidArgument,
                    "the markup's " + std::string(element.name) + " does not run over the touchpad's levels");
     }

@@ -20,7 +20,7 @@ class DialogMarkupLoader : public ui::MarkupLoader {
 struct SliderRange {
   int minimum, maximum, tickFrequency;
 };
-inline constexpr SliderRange kLevelSliderRange{touchpad_protocol::kLowestLevel + 1,
-                                               touchpad_protocol::kHighestLevel + 1, 1};
+inline constexpr SliderRange kLevelSliderRange{touchpad_protocol::kLowestShownLevel,
+                                               touchpad_protocol::kHighestShownLevel, 1};
 
 }  // namespace platform::win32

@@ -14,8 +14,8 @@
 namespace platform::headless {
 namespace {
 // As the desktop markup: the touchpad's levels, shown as level + 1.
-constexpr double kSliderMinimum = touchpad_protocol::kLowestLevel + 1;
-constexpr double kSliderMaximum = touchpad_protocol::kHighestLevel + 1;
+constexpr double kSliderMinimum = touchpad_protocol::kLowestShownLevel;
+constexpr double kSliderMaximum = touchpad_protocol::kHighestShownLevel;
 
 template <class T, class... Extra>
 std::shared_ptr<T> Make(const char* name, const std::shared_ptr<Journal>& journal, ElementBounds bounds,
