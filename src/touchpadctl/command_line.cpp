@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "touchpadctl/exit_status.h"
+#include "touchpadctl/setting_changes.h"
 
 namespace touchpadctl {
 namespace {
@@ -84,13 +85,14 @@ std::string Summary(Command command) {
           "Shows the touchpad's settings beside its factory defaults, its feature bits, the BIOS status and "
           "whether the touchpad is on.");
     case Command::Set:
-      return _(
-          "Changes settings in one write. NAME is a setting's name or its driver's name: touchpad, "
-          "palm-rejection, sensitivity, smartarea, smartarea-top, smartarea-bottom, smartarea-left, "
-          "smartarea-right. touchpad and smartarea take on or off (also yes or no, true or false, 1 or 0, in any "
-          "case); the levels take 1 to 5, as in the window; a margin takes ten-thousandths of the pad or a "
-          "percentage (15%), and opposite margins together at most 9000 (90%). Every value is checked before "
-          "anything is written; one that is wrong writes nothing.");
+      return Glib::ustring::compose(
+          _("Changes settings in one write. NAME is a setting's name or its driver's name: touchpad, "
+            "palm-rejection, sensitivity, smartarea, smartarea-top, smartarea-bottom, smartarea-left, "
+            "smartarea-right. touchpad and smartarea take on or off (also yes or no, true or false, 1 or 0, in any "
+            "case); the levels take %1 to %2, as in the window; a margin takes ten-thousandths of the pad or a "
+            "percentage (15%%), and opposite margins together at most %3 (%4%%). Every value is checked before "
+            "anything is written; one that is wrong writes nothing."),
+          kLowestLevel, kHighestLevel, kMostMarginsPerAxis, kMostMarginsPerAxis * 100 / kMarginScale);
     case Command::Reset:
       return _("Restores the factory defaults, where the touchpad supports it.");
     case Command::DeviceCommand:
