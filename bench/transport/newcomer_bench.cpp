@@ -23,8 +23,9 @@ using namespace std::chrono_literals;
 constexpr uint32_t kBufferSize = touchpad_protocol::kTransferBufferSize;
 
 std::vector<uint8_t> ReadFrame() {
-  return linux_test::RequestFrame(touchpad_protocol::kTouchpadControlCode, linux_test::CommandBuffer(static_cast<uint8_t>(touchpad_protocol::Command::GetUserData)),
-                                  kBufferSize);
+  return linux_test::RequestFrame(
+      touchpad_protocol::kTouchpadControlCode,
+      linux_test::CommandBuffer(static_cast<uint8_t>(touchpad_protocol::Command::GetUserData)), kBufferSize);
 }
 
 // Connect, one read, its whole answer: milliseconds, or -1 when it failed.
