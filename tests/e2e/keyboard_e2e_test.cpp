@@ -114,6 +114,51 @@ TEST_F(KeyboardEndToEnd, AfterResetTheFocusMovesOnToTheNextControl) {
   });
 }
 
+// The focus starts on the first setting once the page is usable, Tab goes
+// in reading order, and an unplug leaves it on something usable.
+TEST_F(KeyboardEndToEnd, TheFocusStartsOnTheFirstSettingAndTabFollowsTheReadingOrder) {
+  session.StartEmulator(WritableSettings{1, 4, 0, 1, 100, 200, 300, 400});  // Reset usable
+  session.Run([&](MainPage& page) {
+    auto& reset = e2e::WidgetOf(*page.ResetDefaultsButton);
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return reset.get_sensitive(); }));
+    auto& palm = e2e::WidgetOf(*page.PalmRejectionSlider);
+    auto* window = dynamic_cast<Gtk::Window*>(palm.get_root());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return palm.has_focus(); }));
+    PointAtWindow(page);
+    ASSERT_TRUE(palm.grab_focus());
+    const std::pair<const char*, Gtk::Widget*> order[] = {
+        {"sensitivity", &e2e::WidgetOf(*page.StvLevelSlider)},
+        {"SmartArea switch", &e2e::WidgetOf(*page.SmartAreaToggle)},
+        {"picture", &e2e::WidgetOf(*page.SmartAreaCanvas)},
+        {"Reset", &reset},
+        {"system settings", &e2e::WidgetOf(*page.SystemSettingsButton)},
+        {"device command", &e2e::WidgetOf(*page.DeviceCommandButton)},
+    };
+    for (const auto& [name, widget] : order) {
+      Gtk::Widget* before = window->get_focus();
+      gtk_test::PressKeys({"Tab"});
+      ASSERT_TRUE(gtk_test::PumpUntil([&] { return window->get_focus() != before; }, std::chrono::seconds(2))) << name;
+      EXPECT_EQ(window->get_focus(), widget) << "Tab did not reach " << name;
+    }
+    ASSERT_TRUE(reset.grab_focus());
+    gtk_test::PressKeys({"shift+Tab"});
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return e2e::WidgetOf(*page.SmartAreaCanvas).has_focus(); }))
+        << "Shift+Tab from Reset did not go back to the picture";
+
+    ASSERT_TRUE(palm.grab_focus());
+    ASSERT_EQ(session.Emulator().Control("unplug").rfind("ok", 0), 0u);
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return !palm.get_sensitive(); }));
+    // Nothing on the page is usable then but the banner, which says why.
+    auto& banner = e2e::WidgetOf(*page.StatusBanner);
+    EXPECT_TRUE(gtk_test::PumpUntil([&] {
+      Gtk::Widget* focus = window->get_focus();
+      return focus && focus->is_ancestor(banner) && focus->is_drawable();
+    })) << "the focus after an unplug is on "
+        << (window->get_focus() ? G_OBJECT_TYPE_NAME(window->get_focus()->gobj()) : "nothing");
+  });
+}
+
 TEST_F(KeyboardEndToEnd, CtrlWClosesTheWindow) {
   session.StartEmulator(kFactory);
   session.Run([&](MainPage& page) {

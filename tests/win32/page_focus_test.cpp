@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "element_backends.h"
+#include "platform/ui/page_elements.h"
 #include "platform/win32/control_elements.h"
+#include "platform/win32/page_resources.h"
 #include "platform/win32/status_banner_element.h"
 #include "platform/win32/surface_elements.h"
 
@@ -83,6 +86,26 @@ TEST_F(PageFocusTest, DisablingTheFocusedControlHandsTheFocusToTheNextControl) {
   switch_->SetIsEnabled(false);
   reset_->SetIsEnabled(false);
   EXPECT_TRUE(FocusOnThePage()) << "after the sliders, the switch and Reset";
+}
+
+// Tab goes as the dialog manager takes it, in reading order: the sliders,
+// the switch, the picture, Reset, then the links, and around.
+TEST_F(PageFocusTest, TabFollowsTheReadingOrder) {
+  std::vector<int> expected;
+  for (const int32_t id : ui::kMainPageTabOrder) {
+    HWND control = GetDlgItem(page_, ORVANE_CONTROL_BASE + id);
+    if (control && IsWindowVisible(control) && IsWindowEnabled(control)) expected.push_back(id);
+  }
+  ASSERT_GE(expected.size(), 7u) << "the sliders, the switch, the picture, Reset and the links are usable";
+  SetFocus(GetDlgItem(page_, ORVANE_CONTROL_BASE + expected.front()));
+  std::vector<int> reached{GetDlgCtrlID(GetFocus()) - ORVANE_CONTROL_BASE};
+  for (size_t step = 1; step < expected.size(); ++step) {
+    SendMessageW(page_, WM_NEXTDLGCTL, 0, FALSE);  // what Tab does
+    reached.push_back(GetDlgCtrlID(GetFocus()) - ORVANE_CONTROL_BASE);
+  }
+  EXPECT_EQ(reached, expected);
+  SendMessageW(page_, WM_NEXTDLGCTL, 0, FALSE);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()) - ORVANE_CONTROL_BASE, expected.front()) << "around at the end";
 }
 
 TEST_F(PageFocusTest, TheFocusedControlGetsTheFocusBackWhenTheWindowIsActivatedAgain) {

@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "platform/gtk/accessible_description.h"
+#include "platform/gtk/focus_order.h"
 
 namespace platform::gtk {
 
 void PassFocusOn(Gtk::Widget& widget) {
   if (!widget.has_focus()) return;
+  if (auto* order = FocusOrder::Of(widget); order && order->MoveOn(widget, Gtk::DirectionType::TAB_FORWARD)) return;
   if (auto* root = widget.get_root()) dynamic_cast<Gtk::Widget&>(*root).child_focus(Gtk::DirectionType::TAB_FORWARD);
 }
 

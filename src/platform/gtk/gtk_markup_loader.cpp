@@ -11,6 +11,7 @@
 
 #include "platform/failure.h"
 #include "platform/gtk/element_wrapping.h"
+#include "platform/gtk/focus_order.h"
 #include "platform/gtk/markup_location.h"
 #include "platform/gtk/smart_area_canvas_widget.h"
 #include "platform/gtk/smart_area_rect_widget.h"
@@ -67,6 +68,15 @@ std::shared_ptr<ui::UIElement> PageRoot(
   while (top->get_parent()) top = top->get_parent();
   return std::make_shared<PanelElement>(*top);
 }
+std::vector<Gtk::Widget*> TabOrder(const std::vector<std::pair<int32_t, std::shared_ptr<ui::UIElement>>>& elements) {
+  std::vector<Gtk::Widget*> order;
+  for (const int32_t wanted : ui::kMainPageTabOrder) {
+    for (const auto& [id, element] : elements) {
+      if (id == wanted) order.push_back(&dynamic_cast<const WidgetHolder&>(*element).GetWidget());
+    }
+  }
+  return order;
+}
 }  // namespace
 
 GtkMarkupLoader::GtkMarkupLoader(std::filesystem::path directory, std::string translationDomain)
@@ -88,7 +98,9 @@ void GtkMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri& u
     elements.emplace_back(element.connectionId, WrapMarkupObject(builder, std::string(element.name)));
   }
   CheckLevelSliders(builder);
-  if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(PageRoot(elements));
+  const auto root = PageRoot(elements);
+  FocusOrder::Attach(dynamic_cast<const WidgetHolder&>(*root).GetWidget(), TabOrder(elements));
+  if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(root);
   ui::ConnectMainPage(*connector, [&elements](const ui::PageElement& wanted) -> ObjectPtr {
     for (const auto& [id, element] : elements) {
       if (id == wanted.connectionId) return element;

@@ -71,6 +71,15 @@ constexpr const PageElement& MainPageElement(std::string_view name) {
 }
 constexpr int32_t MainPageElementId(std::string_view name) { return MainPageElement(name).connectionId; }
 
+// The keyboard's way through the page, in reading order, after the status
+// banner's own while it shows: Tab goes to the next of these that is usable.
+inline constexpr std::array kMainPageTabOrder = {
+    MainPageElementId("StatusBanner"),         MainPageElementId("PalmRejectionSlider"),
+    MainPageElementId("StvLevelSlider"),       MainPageElementId("SmartAreaToggle"),
+    MainPageElementId("SmartAreaCanvas"),      MainPageElementId("ResetDefaultsButton"),
+    MainPageElementId("SystemSettingsButton"), MainPageElementId("DeviceCommandButton"),
+};
+
 // Whether `element` is an element of this kind.
 bool IsOfKind(const ObjectPtr& element, ElementKind kind);
 

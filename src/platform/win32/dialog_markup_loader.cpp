@@ -325,6 +325,13 @@ void DialogMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri
     return banner ? banner->HeightFor(width) : 0;
   });
   host->ApplyFonts();
+  // The dialog manager tabs in window order: the table's, whatever the template's.
+  HWND previous = HWND_TOP;
+  for (const int32_t id : ui::kMainPageTabOrder) {
+    HWND control = GetDlgItem(dialog, ORVANE_CONTROL_BASE + id);
+    SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = control;
+  }
   SetWindowPos(GetDlgItem(dialog, ORVANE_CONTROL_BASE + ui::MainPageElementId("PointerSurface")), HWND_BOTTOM, 0, 0, 0,
                0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   host->layout->SetOverflow([weak = std::weak_ptr<AppWindow>(window)](int missing) {
