@@ -127,7 +127,7 @@ TEST_F(AccessibilityTest, ThePictureIsAGraphicWhoseValueSaysWhichAreaItShows) {
   Read read(canvas->Handle());
   ASSERT_TRUE(read.Found());
   EXPECT_EQ(read.Role(), ROLE_SYSTEM_GRAPHIC);
-  EXPECT_EQ(read.Name(), L"SmartArea");
+  EXPECT_EQ(read.Name(), L"SmartArea on the pad");
   EXPECT_EQ(read.Value(), L"from 15 % to 85 % across, from 15 % to 85 % down");
   EXPECT_EQ(read.Description(), read.Value());
   canvas->SetDescribedArea({20, 90, 15, 85});

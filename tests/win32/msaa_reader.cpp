@@ -179,7 +179,7 @@ int main() {
   const Facts area = ReadWindow(picture);
   Print("picture", area);
   Check(area.role == ROLE_SYSTEM_GRAPHIC, "the picture is a graphic");
-  Check(area.name == L"SmartArea", "the picture is named");
+  Check(area.name == L"SmartArea on the pad", "the picture is named");
   Check(area.value.find(L"15 % to 85 % across") != std::wstring::npos, "the picture's value says the area");
 
   // The reader works the switch as Narrator's "do default action" does.

@@ -34,8 +34,8 @@ SliderTexts SliderTextsOf(int id) {
                              : SliderTexts{ORVANE_STRING_BASE + kStvLabelId, ORVANE_STV_LEVEL_STRING};
 }
 
-// The texts beside the sliders, in ORVANE_COMPANION_BASE's order, and the
-// elements they go with.
+// The texts beside the sliders and the switch, in ORVANE_COMPANION_BASE's
+// order, and the elements they go with.
 constexpr struct {
   int anchor;
   PageLayout::Beside where;
@@ -43,7 +43,9 @@ constexpr struct {
     {kPalmLabelId, PageLayout::Beside::Under},      {kPalmSliderId, PageLayout::Beside::UnderStart},
     {kPalmSliderId, PageLayout::Beside::UnderEnd},  {kStvLabelId, PageLayout::Beside::Under},
     {kStvSliderId, PageLayout::Beside::UnderStart}, {kStvSliderId, PageLayout::Beside::UnderEnd},
+    {kSwitchLabelId, PageLayout::Beside::Under},
 };
+static_assert(std::size(kCompanions) == ORVANE_COMPANION_COUNT);
 
 void AddCompanions(HWND dialog, PageLayout& layout) {
   const double scale = layout.Scale();

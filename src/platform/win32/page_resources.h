@@ -24,7 +24,9 @@
 #define ORVANE_PALM_LEVEL_STRING 260
 #define ORVANE_STV_LEVEL_STRING 265
 // Texts the page does not know of, placed beside the elements they belong
-// to: a control's id and its text's are these plus 0 to 5 (palm rejection's
-// explanation, lowest and highest end, then the same for sensitivity).
+// to: a control's id and its text's are these plus 0 to 6 (palm rejection's
+// explanation, lowest and highest end, the same for sensitivity, then the
+// SmartArea's explanation).
 #define ORVANE_COMPANION_BASE 130
 #define ORVANE_COMPANION_STRING_BASE 270
+#define ORVANE_COMPANION_COUNT 7
