@@ -153,6 +153,8 @@ TEST_F(FailuresEndToEnd, WhileTheFirstAnswerIsDelayedTheSlidersWaitAndAClickChan
     EXPECT_TRUE(ShowsStored(page, kStored));
     EXPECT_TRUE(page.PalmRejectionSlider->IsEnabled());
     EXPECT_NE(BannerOf(page).Shown(), BannerMessage::ReadingSettings);
+    // Once usable, the first setting has the focus, wherever it was.
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return slider.has_focus(); }));
     EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
   });
 }
