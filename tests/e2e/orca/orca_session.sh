@@ -28,7 +28,9 @@ work="$(mktemp -d)"
 pids=()
 cleanup() {
   # Orca may take its time over a polite end; nothing of it needs keeping.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -KILL "${pids[i]}" 2>/dev/null; done
+  # Each helper leads a process group of its own, so what it started (the
+  # accessibility bus's daemon) goes with it.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -KILL -- "-${pids[i]}" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -39,14 +41,14 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 export GTK_A11Y=atspi NO_AT_BRIDGE=0
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+setsid openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 pids+=($!)
 gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
 
 export ORVANE_ORCA_LOG="$work/orca.log"
-/usr/bin/python3 "$here/orca_speech_log.py" "$ORVANE_ORCA_LOG" >"$work/orca.out" 2>&1 &
+setsid /usr/bin/python3 "$here/orca_speech_log.py" "$ORVANE_ORCA_LOG" >"$work/orca.out" 2>&1 &
 orca=$!
 pids+=($orca)
 for ((i = 0; i < 300; i++)); do
