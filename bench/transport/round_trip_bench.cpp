@@ -84,6 +84,21 @@ double BarePingPongMicros(const std::string& path, int inFlight) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
 }
 
+// What a request spends on passing between threads alone: the UI thread
+// hands an action to the worker loop, which hands one back. A request makes
+// two such round trips (its open and its send).
+double ThreadRoundTripMicros() {
+  platform::headless::ManualDispatcher ui;
+  platform::linux_backend::WorkerLoop worker;
+  const auto start = Clock::now();
+  for (int round = 0; round < kRounds; ++round) {
+    bool back = false;
+    worker.Post([&ui, &back] { ui.RunAsync(platform::DispatcherPriority::Normal, [&back] { back = true; }); });
+    if (!ui.RunUntil([&] { return back; })) return -1;
+  }
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
@@ -149,6 +164,12 @@ int main(int argc, char** argv) {
     std::printf("figure request_vs_bare_ratio_%d_in_flight %.2f x\n", inFlight, ratio);
     std::printf("figure request_vs_bare_ratio_%d_in_flight_spread %.2f x\n", inFlight, ratioMax - ratioMin);
   }
-  if (failed) std::fprintf(stderr, "a request or a ping-pong failed\n");
+  if (!failed) {
+    std::vector<double> hops;
+    for (int sample = 0; sample < samples; ++sample) hops.push_back(ThreadRoundTripMicros());
+    failed = *std::min_element(hops.begin(), hops.end()) < 0;
+    std::printf("figure ui_to_worker_and_back %.1f us\n", Median(hops));
+  }
+  if (failed) std::fprintf(stderr, "a request, a ping-pong or a hand-over failed\n");
   return failed ? 1 : 0;
 }
