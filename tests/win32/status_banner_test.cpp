@@ -125,6 +125,12 @@ TEST_F(StatusBannerTest, APageTallerThanTheScreenScrollsToItsLastLink) {
     return box.top >= 0 && box.bottom <= client.bottom;
   };
   ASSERT_FALSE(linkInView()) << "the banner pushes the last link below the window";
+  SendMessageW(page_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(lastLink), TRUE);  // as Tab would
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  EXPECT_TRUE(linkInView()) << "the focused link is scrolled into view";
+  SendMessageW(window, WM_VSCROLL, SB_TOP, 0);
+  ASSERT_FALSE(linkInView());
   SendMessageW(window, WM_VSCROLL, SB_BOTTOM, 0);
   EXPECT_TRUE(linkInView()) << "scrolled to the end, the last link is in view";
   SendMessageW(window, WM_VSCROLL, SB_TOP, 0);

@@ -1,6 +1,7 @@
 #include "platform/win32/app_window.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "platform/failure.h"
@@ -8,7 +9,14 @@
 #include "platform/win32/win32_failure.h"
 
 namespace platform::win32 {
+
 namespace {
+// The windows that watch focus changes, by their hook: the callback gets
+// only the hook.
+std::map<HWINEVENTHOOK, AppWindow*>& FocusWatchers() {
+  static std::map<HWINEVENTHOOK, AppWindow*> watchers;
+  return watchers;
+}
 constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
 // Per session: each signed-in user has a page of their own.
 constexpr wchar_t kInstanceMutex[] = L"Local\\Orvane.Touchpad.Window";
@@ -48,6 +56,8 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
 }
 
 AppWindow::~AppWindow() {
+  if (focusHook_) UnhookWinEvent(focusHook_);
+  FocusWatchers().erase(focusHook_);
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
 }
@@ -74,6 +84,34 @@ void AppWindow::SetPageRoot(HWND root, std::function<void()> arrange) {
   pageRoot_ = root;
   arrange_ = std::move(arrange);
   FitPage();
+  // Tab, an access key or a control disabled under the focus may take it to
+  // a control scrolled out of view; the system tells of every focus change.
+  if (!focusHook_) {
+    focusHook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnFocusEvent, GetCurrentProcessId(),
+                                 GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    if (focusHook_) FocusWatchers()[focusHook_] = this;
+  }
+}
+
+void CALLBACK AppWindow::OnFocusEvent(HWINEVENTHOOK hook, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
+  const auto found = FocusWatchers().find(hook);
+  if (found == FocusWatchers().end() || !window) return;
+  AppWindow& self = *found->second;
+  if (self.pageRoot_ && IsChild(self.pageRoot_, window)) self.ScrollIntoView(window);
+}
+
+void AppWindow::ScrollIntoView(HWND control) {
+  if (extra_ <= 0) return;
+  RECT box{}, client{};
+  GetWindowRect(control, &box);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+  GetClientRect(window_, &client);
+  const int margin = LineHeight() / 2;
+  if (box.bottom > client.bottom) {
+    ScrollTo(scrolled_ + static_cast<int>(box.bottom - client.bottom) + margin);
+  } else if (box.top < 0) {
+    ScrollTo(scrolled_ + static_cast<int>(box.top) - margin);
+  }
 }
 
 void AppWindow::FitPage() const {

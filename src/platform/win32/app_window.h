@@ -64,6 +64,10 @@ class AppWindow : public ui::Window {
   void OnActivate(bool active);
   void SaveFocus();
   void OnScroll(WORD request);
+  // Scrolls the page so that `control`, which took the focus, is in view.
+  void ScrollIntoView(HWND control);
+  static void CALLBACK OnFocusEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                                    DWORD time);
   int LineHeight() const;
   // The control that had the focus when the window was left, or the page's
   // first one, gets it back; false when there is none to take it.
@@ -78,6 +82,7 @@ class AppWindow : public ui::Window {
   bool activatedOnce_ = false;
   bool lostFocus_ = false;
   HWND savedFocus_ = nullptr;
+  HWINEVENTHOOK focusHook_ = nullptr;
   int extra_ = 0;     // device pixels of page below the window's client area
   int scrolled_ = 0;  // device pixels scrolled down, 0 to extra_
 };
