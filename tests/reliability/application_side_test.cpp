@@ -54,7 +54,9 @@ class CountingPage : public OrvaneTouchpad::TouchpadPage {
   void FeaturesUnknown() override {}
   void ResetBtnControl() override {}
   void DefaultsDecoded() override {}
+  void RequestEnded(uint64_t, OrvaneTouchpad::TouchpadCommand, std::optional<int32_t>) override { ++ended; }
   int shown = 0;
+  int ended = 0;
 
  private:
   platform::Dispatcher& dispatcher_;
@@ -326,7 +328,9 @@ TEST(ApplicationSide, MarginsOffThePadAreClampedAndNotEchoedBack) {
 
   TouchpadSettings.Current.Palm_Level = 3;  // an edit of something else
   OrvaneTouchpad::RequestWriteSettings(layer.page);
-  ASSERT_TRUE(layer.ui.RunUntil([&] { return driver.Requests().size() == 2; }));
+  // Its answer too: one still on its way would reach a dispatcher gone.
+  ASSERT_TRUE(layer.ui.RunUntil([&] { return layer.page->ended == 2; }));
+  ASSERT_EQ(driver.Requests().size(), 2u);
   const auto write = driver.Requests()[1];
   EXPECT_EQ(
       (std::vector{RequestValue(write, 4), RequestValue(write, 5), RequestValue(write, 6), RequestValue(write, 7)}),
