@@ -152,6 +152,7 @@ class MainPage : public platform::ui::Page,
   void ConfirmDeviceCommand();
   void NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure);
   void UpdateBanner();
+  void TellWindowOnceSettled(const std::optional<BannerChoice>& choice);
 
   // Whether the touchpad in use (DeviceId) is there, and whether its settings
   // have been shown since it came.
@@ -160,6 +161,7 @@ class MainPage : public platform::ui::Page,
   bool biosLockShown_ = false;
   BannerCauses causes_;
   std::optional<BannerChoice> shownBanner_;
+  bool startupSettled_ = false;
   uint64_t nextTicket_ = 0;
   // Requests before it tell nothing: they went to a touchpad since gone, or
   // came before a Retry.

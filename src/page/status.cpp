@@ -120,6 +120,18 @@ void MainPage::ConfirmDeviceCommand() {
   });
 }
 
+// The window's first showing waits for the start-up to come to the settings,
+// or to why there are none, so that its first frame shows that.
+void MainPage::TellWindowOnceSettled(const std::optional<BannerChoice>& choice) {
+  if (startupSettled_) return;
+  if (choice && (choice->message == platform::ui::BannerMessage::LookingForTouchpad ||
+                 choice->message == platform::ui::BannerMessage::ReadingSettings)) {
+    return;
+  }
+  startupSettled_ = true;
+  if (auto window = window_.lock()) window->ContentReady();
+}
+
 void MainPage::UpdateBanner() {
   causes_.notAnswering = !overdue_.empty();
   causes_.reading = present_ && !settingsShown_;
@@ -130,6 +142,7 @@ void MainPage::UpdateBanner() {
   causes_.writeFailure = latestEnds_[TouchpadCommand::SetUserData].failure;
   causes_.commandFailure = latestEnds_[TouchpadCommand::DeviceCommand].failure;
   const std::optional<BannerChoice> choice = ChooseBanner(causes_);
+  TellWindowOnceSettled(choice);
   if (choice == shownBanner_) return;
   shownBanner_ = choice;
   if (!choice) return StatusBanner->Hide();

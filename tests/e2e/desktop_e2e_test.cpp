@@ -87,6 +87,47 @@ TEST_F(DesktopEndToEnd, TheWindowShowsTheEmulatorsSettings) {
   });
 }
 
+// The window's first painted frame already shows what the touchpad holds,
+// not a page still filling in.
+TEST_F(DesktopEndToEnd, TheFirstFrameShowsTheSettings) {
+  session.StartEmulator(WritableSettings{1, 3, 1, 1, 1500, 1500, 1500, 1500});
+  struct FirstFrame {
+    bool painted = false;
+    bool settingsShown = false;
+  } first;
+  // At the loop's first turn the window exists and has not painted yet.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        if (!windows) return G_SOURCE_CONTINUE;
+        auto* window = GTK_WIDGET(windows->data);
+        g_list_free(windows);
+        auto watch = [](GtkWidget* widget, gpointer data) {
+          GdkFrameClock* clock = gdk_surface_get_frame_clock(gtk_native_get_surface(GTK_NATIVE(widget)));
+          g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                             auto* first = static_cast<FirstFrame*>(data);
+                             if (first->painted) return;
+                             first->painted = true;
+                             first->settingsShown = OrvaneTouchpad::TouchpadSettings.PageReady;
+                           }),
+                           data);
+        };
+        if (gtk_widget_get_realized(window)) {
+          watch(window, data);
+        } else {
+          g_signal_connect(window, "realize", G_CALLBACK(+watch), data);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      &first, nullptr);
+  session.Run([&](MainPage& page) {
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return first.painted; }));
+    EXPECT_TRUE(first.settingsShown) << "the first frame came before the settings";
+    EXPECT_EQ(page.PalmRejectionSlider->Value(), 4);
+  });
+}
+
 TEST_F(DesktopEndToEnd, MovingASliderStoresItsLevel) {
   session.StartEmulator(kFactory);
   session.Run([&](MainPage& page) {

@@ -130,6 +130,7 @@ TEST_F(FreshValues, UntilTheSettingsAreShownTheControlsWaitAndThePageSaysItIsRea
   touchpad->HoldCommand(kRead, true);
   FindTouchpad();
   EXPECT_EQ(Shown(), BannerMessage::ReadingSettings);
+  EXPECT_EQ(ui.window->ContentReadyCount(), 0) << "the window's first showing waits for the settings";
   for (auto* control :
        std::initializer_list<platform::ui::Control*>{page->PalmRejectionSlider.get(), page->StvLevelSlider.get(),
                                                      page->SmartAreaToggle.get(), page->ResetDefaultsButton.get()}) {
@@ -149,7 +150,29 @@ TEST_F(FreshValues, UntilTheSettingsAreShownTheControlsWaitAndThePageSaysItIsRea
   EXPECT_TRUE(page->PalmRejectionSlider->IsEnabled());
   EXPECT_EQ(page->HeaderText->Opacity(), 1.0);
   EXPECT_NE(Shown(), BannerMessage::ReadingSettings);
+  EXPECT_EQ(ui.window->ContentReadyCount(), 1);
   EXPECT_TRUE(Writes().empty());
+}
+
+// Nor does the window wait longer than it must when there is nothing to read.
+TEST_F(FreshValues, AWindowWithNoTouchpadIsToldSo) {
+  Construct();
+  Advance(MainPage::kNoTouchpadAfter);
+  EXPECT_EQ(Shown(), BannerMessage::NoTouchpad);
+  EXPECT_EQ(ui.window->ContentReadyCount(), 1);
+}
+
+TEST_F(FreshValues, AFailedFirstReadTellsTheWindowOnceAndARetryNotAgain) {
+  Construct();
+  touchpad->FailCommand(kRead, kEIO);
+  FindTouchpad();
+  EXPECT_EQ(Shown(), BannerMessage::ReadFailed);
+  EXPECT_EQ(ui.window->ContentReadyCount(), 1);
+  touchpad->FailCommand(kRead, std::nullopt);
+  ASSERT_TRUE(Banner().UserClickAction());
+  Pump();
+  EXPECT_TRUE(page->PalmRejectionSlider->IsEnabled());
+  EXPECT_EQ(ui.window->ContentReadyCount(), 1);
 }
 
 TEST_F(FreshValues, TurnOnWritesOnWithEveryOtherValueAndTheBannerGoes) {

@@ -1,5 +1,6 @@
 #include "platform/gtk/app_window.h"
 
+#include <glibmm/main.h>
 #include <gtk/gtk.h>
 
 #include <utility>
@@ -23,6 +24,7 @@ AppWindow::AppWindow(Gtk::Window& window, std::shared_ptr<Dispatcher> dispatcher
 }
 
 AppWindow::~AppWindow() {
+  firstShowing_.disconnect();
   activeChanged_.disconnect();
   if (frame_) frame_->Navigated.Remove(navigated_);
 }
@@ -50,7 +52,28 @@ void AppWindow::Show(const ObjectPtr& content) {
   }
 }
 
-void AppWindow::Activate() { window_.present(); }
+void AppWindow::Activate() {
+  if (presented_ || contentReady_) return Present();
+  if (!firstShowing_.connected()) {
+    firstShowing_ = Glib::signal_timeout().connect(
+        [this] {
+          Present();
+          return false;
+        },
+        static_cast<unsigned>(ui::kFirstShowingWait.count()));
+  }
+}
+
+void AppWindow::ContentReady() {
+  contentReady_ = true;
+  if (firstShowing_.connected()) Present();
+}
+
+void AppWindow::Present() {
+  firstShowing_.disconnect();
+  presented_ = true;
+  window_.present();
+}
 
 bool AppWindow::IsShown() const {
   if (!window_.get_visible()) return false;

@@ -33,6 +33,7 @@ class AppWindow : public ui::Window {
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override;
   void Activate() override;
+  void ContentReady() override;
   std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return cursor_; }
   std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
   bool IsShown() const override;
@@ -40,6 +41,7 @@ class AppWindow : public ui::Window {
  private:
   void Show(const ObjectPtr& content);
   void OnActiveChanged();
+  void Present();
 
   Gtk::Window& window_;
   std::shared_ptr<Dispatcher> dispatcher_;
@@ -49,6 +51,9 @@ class AppWindow : public ui::Window {
   EventToken navigated_;
   sigc::connection activeChanged_;
   bool lostFocus_ = false;
+  bool presented_ = false;
+  bool contentReady_ = false;
+  sigc::connection firstShowing_;
 };
 
 }  // namespace platform::gtk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "platform/dispatcher.h"
@@ -8,6 +9,11 @@
 #include "platform/ui/core_window.h"
 
 namespace platform::ui {
+
+// How long a window's first showing waits for its content at most: reading
+// a touchpad takes milliseconds, and a window that comes this much later
+// still comes at once to the eye.
+inline constexpr std::chrono::milliseconds kFirstShowingWait{500};
 
 // The application's window. Content is what it shows (a Frame, usually).
 class Window : public Object {
@@ -18,8 +24,13 @@ class Window : public Object {
 
   virtual ObjectPtr Content() const = 0;
   virtual void SetContent(ObjectPtr content) = 0;
-  // Shows the window and gives it the focus.
+  // Shows the window and gives it the focus. Its first showing may wait a
+  // moment for ContentReady, so that the first frame shows the content as it
+  // will be rather than a page still filling in.
   virtual void Activate() = 0;
+  // The content shows what it waited for at start (or why it cannot): a
+  // first showing held back for it happens now.
+  virtual void ContentReady() {}
   virtual std::shared_ptr<CoreWindow> GetCoreWindow() const = 0;
   // The UI thread's dispatcher.
   virtual std::shared_ptr<Dispatcher> GetDispatcher() const = 0;

@@ -27,6 +27,7 @@ class HeadlessWindow : public ui::Window {
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }
   void Activate() override { ++activations_; }
+  void ContentReady() override { ++contentReadies_; }
   std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return coreWindow_; }
   std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
   bool IsShown() const override { return shown_; }
@@ -34,6 +35,7 @@ class HeadlessWindow : public ui::Window {
   void ReportShown(bool shown) { shown_ = shown; }
 
   int ActivationCount() const { return activations_; }
+  int ContentReadyCount() const { return contentReadies_; }
   // The user comes back to the window from another one.
   void ReportReactivated() { Reactivated.Raise(); }
   const std::shared_ptr<HeadlessCoreWindow>& Core() const { return coreWindow_; }
@@ -43,6 +45,7 @@ class HeadlessWindow : public ui::Window {
   std::shared_ptr<HeadlessCoreWindow> coreWindow_ = std::make_shared<HeadlessCoreWindow>();
   ObjectPtr content_;
   int activations_ = 0;
+  int contentReadies_ = 0;
   bool shown_ = true;
 };
 
