@@ -68,12 +68,12 @@ void PageLayout::Arrange() const {
   const double available = client.right / scale;
   int top = 0;
   int bottom = 0;
+  bool moved = false;
   std::map<HWND, Placed> placed;  // the shown elements
   if (strip_) {
     top = stripHeight_(client.right);
     if (top > 0) MoveWindow(strip_, 0, 0, client.right, top, TRUE);
-    // Everything moves with the strip: the places left behind are painted anew.
-    if (top != lastTop_) InvalidateRect(root_, nullptr, TRUE);
+    moved = top != lastTop_;
     lastTop_ = top;
   }
   for (const auto& item : items_) {
@@ -100,6 +100,10 @@ void PageLayout::Arrange() const {
     auto anchor = placed.find(companion.anchor);
     PlaceCompanion(companion, anchor == placed.end() ? nullptr : &anchor->second);
   }
+  // Everything moved with the strip: the places left behind are painted anew,
+  // in the children too (the pointer surface lies under most of the page),
+  // once every control is where it goes.
+  if (moved) RedrawWindow(root_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   if (grow_ && bottom > client.bottom) grow_(bottom - client.bottom);
 }
 
