@@ -30,7 +30,7 @@ measure() {  # title, ready check (page or window), program and arguments
     start=$(now_ms)
     "$wine" "$@" </dev/null >/dev/null 2>&1 &
     pid=$!
-    until window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) && [ -n "$window" ]; do sleep 0.02; done
+    until window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) && [ -n "$window" ]; do sleep 0.02; done
     if [ "$check" = page ]; then
       eval "$(xdotool getwindowgeometry --shell "$window")"
       until switch_on "$X" "$Y"; do sleep 0.02; done

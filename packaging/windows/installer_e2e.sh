@@ -44,7 +44,7 @@ entries() {
 # The Start menu's shortcuts of the program, wherever Wine keeps the menu.
 shortcuts() { find "$drive_c" -path '*/Start Menu/Programs/*' -iname '*Orvane*'; }
 
-window_shown() { xdotool search --name '^Touchpad$'; }
+window_shown() { xdotool search --onlyvisible --name '^Touchpad$'; }
 program_ended() { [ ! -e "/proc/$program_pid" ]; }
 
 # The prefix outlives the test: what a failed or killed run left installed

@@ -49,8 +49,8 @@ LC_ALL=en_US.UTF-8 "$wine" "$exe" </dev/null >/dev/null 2>&1 &
 app=$!
 trap '"$wine" taskkill /im orvane-touchpad.exe >/dev/null 2>&1 || true; wait "$app" || true' EXIT
 # The first program of a freshly started wineserver may take long to show.
-WAIT_TENTHS=900 wait_for xdotool search --name '^Touchpad$'
-window=$(xdotool search --name '^Touchpad$' | head -1)
+WAIT_TENTHS=900 wait_for xdotool search --onlyvisible --name '^Touchpad$'
+window=$(xdotool search --onlyvisible --name '^Touchpad$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$X cy=$Y
 wait_for switch_on

@@ -28,8 +28,8 @@ start_page() {  # locale, report file, window title, the switch's x and y
   LC_ALL=$1 LANG=$1 "$wine" "$exe" --simulated-touchpad "--simulated-touchpad-report=Z:${2//\//\\}" \
     </dev/null >/dev/null 2>&1 &
   app=$!
-  wait_for xdotool search --name "^$3\$"
-  window=$(xdotool search --name "^$3\$" | head -1)
+  wait_for xdotool search --onlyvisible --name "^$3\$"
+  window=$(xdotool search --onlyvisible --name "^$3\$" | head -1)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # Wine's X window is the client area: the page starts at its corner.
   cx=$X cy=$Y switch_x=$4 switch_y=$5

@@ -21,6 +21,7 @@ constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
 // Per session: each signed-in user has a page of their own.
 constexpr wchar_t kInstanceMutex[] = L"Local\\Orvane.Touchpad.Window";
 constexpr DWORD kWindowWaitMs = 10000, kWindowPollMs = 50;
+constexpr UINT_PTR kFirstShowingTimer = 1;
 // The page's size in device-independent pixels.
 constexpr int kPageWidth = 620, kPageHeight = 640;
 }  // namespace
@@ -185,6 +186,19 @@ void AppWindow::ScrollTo(int position) {
 }
 
 void AppWindow::Activate() {
+  if (presented_ || contentReady_) return Present();
+  firstShowingPending_ = true;
+  SetTimer(window_, kFirstShowingTimer, static_cast<UINT>(ui::kFirstShowingWait.count()), nullptr);
+}
+
+void AppWindow::ContentReady() {
+  contentReady_ = true;
+  if (firstShowingPending_) Present();
+}
+
+void AppWindow::Present() {
+  if (std::exchange(firstShowingPending_, false)) KillTimer(window_, kFirstShowingTimer);
+  presented_ = true;
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   if (pageRoot_) SetFocus(pageRoot_);
@@ -254,6 +268,12 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
     case WM_VSCROLL:
       if (self) self->OnScroll(LOWORD(wParam));
       return 0;
+    case WM_TIMER:
+      if (self && wParam == kFirstShowingTimer) {
+        self->Present();
+        return 0;
+      }
+      break;
     case WM_MOUSEWHEEL:
       if (self && self->extra_ > 0) {
         self->ScrollTo(self->scrolled_ - GET_WHEEL_DELTA_WPARAM(wParam) * self->LineHeight() * 3 / WHEEL_DELTA);

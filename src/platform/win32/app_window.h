@@ -54,6 +54,7 @@ class AppWindow : public ui::Window {
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }
   void Activate() override;
+  void ContentReady() override;
   std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return cursor_; }
   std::shared_ptr<Dispatcher> GetDispatcher() const override { return dispatcher_; }
   bool IsShown() const override { return IsWindowVisible(window_) && !IsIconic(window_); }
@@ -64,6 +65,7 @@ class AppWindow : public ui::Window {
   void OnActivate(bool active);
   void SaveFocus();
   void OnScroll(WORD request);
+  void Present();
   // Scrolls the page so that `control`, which took the focus, is in view.
   void ScrollIntoView(HWND control);
   static void CALLBACK OnFocusEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
@@ -83,6 +85,9 @@ class AppWindow : public ui::Window {
   bool lostFocus_ = false;
   HWND savedFocus_ = nullptr;
   HWINEVENTHOOK focusHook_ = nullptr;
+  bool presented_ = false;
+  bool contentReady_ = false;
+  bool firstShowingPending_ = false;
   int extra_ = 0;     // device pixels of page below the window's client area
   int scrolled_ = 0;  // device pixels scrolled down, 0 to extra_
 };
