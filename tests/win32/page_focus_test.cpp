@@ -7,6 +7,7 @@
 
 #include "element_backends.h"
 #include "platform/ui/page_elements.h"
+#include "platform/win32/app_window.h"
 #include "platform/win32/control_elements.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/status_banner_element.h"
@@ -106,6 +107,23 @@ TEST_F(PageFocusTest, TabFollowsTheReadingOrder) {
   EXPECT_EQ(reached, expected);
   SendMessageW(page_, WM_NEXTDLGCTL, 0, FALSE);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()) - ORVANE_CONTROL_BASE, expected.front()) << "around at the end";
+}
+
+// A first read slower than the window's first showing: the window shows,
+// and once the settings are in, the first setting takes the focus.
+TEST_F(PageFocusTest, TheFirstSettingTakesTheFocusOnceTheSettingsAreIn) {
+  auto window = std::dynamic_pointer_cast<AppWindow>(ui::Window::Current());
+  ASSERT_NE(window, nullptr);
+  for (ui::Control* control : std::initializer_list<ui::Control*>{palm_.get(), stv_.get(), switch_.get()})
+    control->SetIsEnabled(false);  // still reading
+  window->Activate();
+  SendMessageW(top_, WM_TIMER, AppWindow::kFirstShowingTimer, 0);  // the wait is over
+  HWND link = GetDlgItem(page_, ORVANE_CONTROL_BASE + ui::MainPageElementId("SystemSettingsButton"));
+  SetFocus(link);
+  for (ui::Control* control : std::initializer_list<ui::Control*>{palm_.get(), stv_.get(), switch_.get()})
+    control->SetIsEnabled(true);
+  window->ContentReady();
+  EXPECT_EQ(GetFocus(), palm_->Handle());
 }
 
 TEST_F(PageFocusTest, TheFocusedControlGetsTheFocusBackWhenTheWindowIsActivatedAgain) {

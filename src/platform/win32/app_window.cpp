@@ -21,7 +21,6 @@ constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
 // Per session: each signed-in user has a page of their own.
 constexpr wchar_t kInstanceMutex[] = L"Local\\Orvane.Touchpad.Window";
 constexpr DWORD kWindowWaitMs = 10000, kWindowPollMs = 50;
-constexpr UINT_PTR kFirstShowingTimer = 1;
 // The page's size in device-independent pixels.
 constexpr int kPageWidth = 620, kPageHeight = 640;
 }  // namespace
@@ -194,6 +193,12 @@ void AppWindow::Activate() {
 void AppWindow::ContentReady() {
   contentReady_ = true;
   if (firstShowingPending_) Present();
+  if (!presented_ || !pageRoot_) return;
+  // Usable now: the first control (the first setting, or the banner's
+  // action) takes the focus, wherever the wait had left it.
+  if (HWND first = GetNextDlgTabItem(pageRoot_, nullptr, FALSE)) {
+    SendMessageW(pageRoot_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+  }
 }
 
 void AppWindow::Present() {

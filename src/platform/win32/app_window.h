@@ -53,6 +53,9 @@ class AppWindow : public ui::Window {
 
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }
+  // The timer that ends the first showing's wait for the content.
+  static constexpr UINT_PTR kFirstShowingTimer = 1;
+
   void Activate() override;
   void ContentReady() override;
   std::shared_ptr<ui::CoreWindow> GetCoreWindow() const override { return cursor_; }
