@@ -126,6 +126,26 @@ TEST_F(PageFocusTest, TheFirstSettingTakesTheFocusOnceTheSettingsAreIn) {
   EXPECT_EQ(GetFocus(), palm_->Handle());
 }
 
+// An unplug, as the page does it: the picture dims, every control is
+// disabled, the banner says why. The focus goes to no disabled control,
+// the dimmed picture least of all.
+TEST_F(PageFocusTest, AnUnplugLeavesTheFocusOnNoDisabledControl) {
+  auto canvas = backend_->Get<CanvasElement>(parity::kSmartAreaCanvas);
+  SetFocus(palm_->Handle());
+  canvas->SetOpacity(0.4);
+  EXPECT_FALSE(IsWindowEnabled(canvas->Handle())) << "the dimmed picture takes no input";
+  for (int32_t id : {4, 7, 9, 11, 12, 15}) backend_->Get<ui::Control>(id)->SetIsEnabled(false);
+  backend_->Get<StatusBannerElement>(kStatusBannerId)->Show(ui::BannerMessage::Disconnected, "");
+  Pump();
+  HWND focus = GetFocus();
+  wchar_t name[64] = {};
+  if (focus) GetClassNameW(focus, name, 64);
+  EXPECT_TRUE(!focus || IsWindowEnabled(focus)) << "the focus is on a disabled " << focus << " (" << name << ")";
+  EXPECT_NE(focus, canvas->Handle());
+  canvas->SetOpacity(1.0);
+  EXPECT_TRUE(IsWindowEnabled(canvas->Handle()));
+}
+
 TEST_F(PageFocusTest, TheFocusedControlGetsTheFocusBackWhenTheWindowIsActivatedAgain) {
   SetFocus(switch_->Handle());
   SetActiveWindow(Other());

@@ -194,6 +194,15 @@ bool CanvasElement::OnKeyMessage(WPARAM virtualKey) {
   return args.handled;
 }
 
+void CanvasElement::SetOpacity(double opacity) {
+  // The page dims the picture exactly while it ignores edits: assistive
+  // technology then reads it as unavailable, and Tab passes it by.
+  const bool usable = opacity >= 1.0;
+  if (!usable && GetFocus() == window_) SendMessageW(GetParent(window_), WM_NEXTDLGCTL, 0, FALSE);
+  EnableWindow(window_, usable);
+  WindowElement::SetOpacity(opacity);
+}
+
 void CanvasElement::SetDescribedArea(ui::AreaPercentages area) {
   const std::wstring name = PageText(ORVANE_STRING_BASE + kCanvasConnectionId);
   const std::string sentence = Narrow(PageText(ORVANE_AREA_SENTENCE_STRING));

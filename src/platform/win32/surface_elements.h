@@ -82,6 +82,7 @@ class CanvasElement : public WindowElement<ui::Canvas> {
  public:
   CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SIZE declared);
   void SetDescribedArea(ui::AreaPercentages area) override;
+  void SetOpacity(double opacity) override;
   // Raises KeyDown for a key message; false when the key is not the canvas's
   // or no handler used it.
   bool OnKeyMessage(WPARAM virtualKey);
