@@ -6,6 +6,7 @@
 #include <string>
 
 #include "element_backends.h"
+#include "message_pump.h"
 #include "platform/win32/control_elements.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
@@ -20,13 +21,7 @@ namespace {
 
 constexpr int32_t kStatusBannerId = 20;
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+void Pump() { PumpMessages(); }
 
 // One control's object and what it says.
 class Read {

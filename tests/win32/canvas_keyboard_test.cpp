@@ -5,18 +5,13 @@
 #include <vector>
 
 #include "element_backends.h"
+#include "message_pump.h"
 #include "platform/win32/surface_elements.h"
 
 namespace platform::win32 {
 namespace {
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+void Pump() { PumpMessages(); }
 
 class CanvasKeyboardTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "element_backends.h"
+#include "message_pump.h"
 #include "platform/ui/page_elements.h"
 #include "platform/win32/app_window.h"
 #include "platform/win32/control_elements.h"
@@ -19,13 +20,7 @@ namespace {
 constexpr int32_t kStvLevelSlider = 7;
 constexpr int32_t kStatusBannerId = 20;
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+void Pump() { PumpMessages(); }
 
 class PageFocusTest : public ::testing::Test {
  protected:

@@ -54,7 +54,8 @@ TEST(PageText, EveryTableHasEveryTextAndALanguageWithoutOneReadsEnglish) {
                       ORVANE_TOGGLE_ACTION_STRING})
     ids.push_back(id);
   for (unsigned id = ORVANE_PALM_LEVEL_STRING; id <= ORVANE_STV_LEVEL_STRING + 4; ++id) ids.push_back(id);
-  for (unsigned id = ORVANE_COMPANION_STRING_BASE; id < ORVANE_COMPANION_STRING_BASE + ORVANE_COMPANION_COUNT; ++id) ids.push_back(id);
+  for (unsigned id = ORVANE_COMPANION_STRING_BASE; id < ORVANE_COMPANION_STRING_BASE + ORVANE_COMPANION_COUNT; ++id)
+    ids.push_back(id);
   for (LANGID table : kTables)
     for (unsigned id : ids) EXPECT_FALSE(PageTextIn(table, id).empty()) << "table " << table << ", text " << id;
   EXPECT_EQ(PageTextIn(kGerman, ORVANE_STRING_BASE + 6), L"Empfindlichkeit");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "element_backends.h"
+#include "message_pump.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
 #include "platform/win32/status_banner_element.h"
@@ -126,8 +127,7 @@ TEST_F(StatusBannerTest, APageTallerThanTheScreenScrollsToItsLastLink) {
   };
   ASSERT_FALSE(linkInView()) << "the banner pushes the last link below the window";
   SendMessageW(page_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(lastLink), TRUE);  // as Tab would
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  PumpMessages();
   EXPECT_TRUE(linkInView()) << "the focused link is scrolled into view";
   SendMessageW(window, WM_VSCROLL, SB_TOP, 0);
   ASSERT_FALSE(linkInView());

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "element_backends.h"
+#include "message_pump.h"
 #include "platform/win32/app_window.h"
 #include "platform/win32/dialog_markup_loader.h"
 #include "platform/win32/message_dispatcher.h"
@@ -91,13 +92,7 @@ class Win32Backend : public BackendUnderTest {
     Pump();
   }
 
-  static void Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
+  static void Pump() { win32::PumpMessages(); }
 
   win32::DialogMarkupLoader loader_;
   std::shared_ptr<win32::AppWindow> window_;
