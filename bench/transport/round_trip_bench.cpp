@@ -1,10 +1,13 @@
 // One full device request (open, send 124814 bytes, answer, decode,
-// continuation on the UI thread) beside a bare blocking socket ping-pong of
+// continuation on the UI thread, whose loop does the I/O) beside a bare blocking socket ping-pong of
 // the same frames to the same emulator, measured in the same run.
+#include <glibmm/main.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,7 +16,7 @@
 #include "emulator_process.h"
 #include "platform/buffer.h"
 #include "platform/custom_device.h"
-#include "platform/headless/manual_dispatcher.h"
+#include "platform/glib/glib_dispatcher.h"
 #include "platform/linux/socket_custom_device.h"
 #include "protocol/linux/heap_tuning.h"
 #include "protocol/transport_frame.h"
@@ -49,17 +52,32 @@ void StartRequest(platform::CustomDeviceBackend& backend, platform::Dispatcher& 
       });
 }
 
+// Turns the UI thread's GLib loop until `done` holds, for at most 10 s.
+bool TurnUntil(const std::function<bool()>& done) {
+  bool expired = false;
+  auto timer = Glib::signal_timeout().connect(
+      [&expired] {
+        expired = true;
+        return false;
+      },
+      10000);
+  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+  timer.disconnect();
+  return done();
+}
+
 // One sample: the average of `kRounds` rounds of `inFlight` requests each,
-// on a backend of its own (its first connect counted in).
+// on a backend of its own (its first connect counted in), its I/O on the UI
+// thread's loop as in the application.
 double FullRoundTripMicros(const std::string& path, int inFlight) {
-  platform::headless::ManualDispatcher ui;
+  platform::glib::GLibDispatcher ui([](std::exception_ptr error) { std::rethrow_exception(error); });
   auto backend = std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(
-      std::make_shared<platform::linux_backend::WorkerLoop>());
+      platform::linux_backend::WorkerLoop::OnThisThread());
   const auto start = Clock::now();
   for (int round = 0; round < kRounds; ++round) {
     int done = 0;
     for (int i = 0; i < inFlight; ++i) StartRequest(*backend, ui, path, done);
-    if (!ui.RunUntil([&] { return done == inFlight; })) return -1;
+    if (!TurnUntil([&] { return done == inFlight; })) return -1;
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
 }
@@ -80,21 +98,6 @@ double BarePingPongMicros(const std::string& path, int inFlight) {
     for (auto& client : clients) {
       if (!client->Receive(touchpad_protocol::kAnswerHeaderSize + TransferBufferSize)) return -1;
     }
-  }
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
-}
-
-// What a request spends on passing between threads alone: the UI thread
-// hands an action to the worker loop, which hands one back. A request makes
-// two such round trips (its open and its send).
-double ThreadRoundTripMicros() {
-  platform::headless::ManualDispatcher ui;
-  platform::linux_backend::WorkerLoop worker;
-  const auto start = Clock::now();
-  for (int round = 0; round < kRounds; ++round) {
-    bool back = false;
-    worker.Post([&ui, &back] { ui.RunAsync(platform::DispatcherPriority::Normal, [&back] { back = true; }); });
-    if (!ui.RunUntil([&] { return back; })) return -1;
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
 }
@@ -164,12 +167,6 @@ int main(int argc, char** argv) {
     std::printf("figure request_vs_bare_ratio_%d_in_flight %.2f x\n", inFlight, ratio);
     std::printf("figure request_vs_bare_ratio_%d_in_flight_spread %.2f x\n", inFlight, ratioMax - ratioMin);
   }
-  if (!failed) {
-    std::vector<double> hops;
-    for (int sample = 0; sample < samples; ++sample) hops.push_back(ThreadRoundTripMicros());
-    failed = *std::min_element(hops.begin(), hops.end()) < 0;
-    std::printf("figure ui_to_worker_and_back %.1f us\n", Median(hops));
-  }
-  if (failed) std::fprintf(stderr, "a request, a ping-pong or a hand-over failed\n");
+  if (failed) std::fprintf(stderr, "a request or a ping-pong failed\n");
   return failed ? 1 : 0;
 }

@@ -10,10 +10,10 @@
 
 #include "emulator_process.h"
 #include "platform/custom_device.h"
-#include "platform/headless/manual_dispatcher.h"
 #include "platform/linux/socket_custom_device.h"
 #include "protocol/transport_frame.h"
 #include "raw_client.h"
+#include "ui_loop.h"
 
 namespace linux_test {
 namespace {
@@ -23,7 +23,6 @@ using platform::Buffer;
 using platform::CustomDevice;
 using platform::FailureException;
 using platform::IOControlCode;
-using platform::headless::ManualDispatcher;
 using namespace platform::linux_backend;
 using namespace touchpad_protocol;
 namespace failure = platform::failure;
@@ -45,9 +44,9 @@ struct Outcome {
   int32_t failure = 0;
 };
 
-// The real emulator and the application's socket backend, with a manual
-// dispatcher as the UI thread.
-class TransportTest : public testing::Test {
+// The real emulator and the application's socket backend, its I/O on the
+// UI thread's loop as in the application, or on a thread of its own.
+class TransportTest : public testing::TestWithParam<IoPlace> {
  protected:
   void SetUp() override { emulator.Start(); }
 
@@ -91,12 +90,13 @@ class TransportTest : public testing::Test {
 
   TempFolder folder;
   EmulatorProcess emulator{folder.path, {"--frame-timeout", "300", "--max-connections", "4"}};
-  ManualDispatcher ui;
-  std::shared_ptr<WorkerLoop> loop = std::make_shared<WorkerLoop>();
+  std::unique_ptr<UiLoop> uiLoop = UiLoop::Create(GetParam());
+  UiLoop& ui = *uiLoop;
+  std::shared_ptr<WorkerLoop> loop = ui.IoLoop();
   std::shared_ptr<SocketCustomDeviceBackend> backend = std::make_shared<SocketCustomDeviceBackend>(loop);
 };
 
-TEST_F(TransportTest, AReadFillsTheOutputWithTheDriversAnswer) {
+TEST_P(TransportTest, AReadFillsTheOutputWithTheDriversAnswer) {
   auto buffer = CommandRequest(0x3C);
   auto outcome = Request(buffer);
   ASSERT_TRUE(Finish(outcome));
@@ -108,7 +108,7 @@ TEST_F(TransportTest, AReadFillsTheOutputWithTheDriversAnswer) {
   EXPECT_EQ(ValueAt(*buffer, 1106), 0);
 }
 
-TEST_F(TransportTest, ErrnoAnswersBecomeFailureCodes) {
+TEST_P(TransportTest, ErrnoAnswersBecomeFailureCodes) {
   struct Case {
     const char* control;
     uint8_t command;
@@ -127,7 +127,7 @@ TEST_F(TransportTest, ErrnoAnswersBecomeFailureCodes) {
   }
 }
 
-TEST_F(TransportTest, OpensFailWhenNothingListens) {
+TEST_P(TransportTest, OpensFailWhenNothingListens) {
   auto missing = Request(CommandRequest(0x39), emulator.DeviceDir() + "/nothing-here.sock");
   ASSERT_TRUE(Finish(missing));
   EXPECT_EQ(missing->failure, failure::kDeviceNotFound);
@@ -146,7 +146,7 @@ TEST_F(TransportTest, OpensFailWhenNothingListens) {
 // Requests share the one connection and are answered in order: one the
 // driver never answers holds the ones behind it until it is abandoned, and
 // takes them down with its connection; the next open connects again.
-TEST_F(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
+TEST_P(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
   backend = std::make_shared<SocketCustomDeviceBackend>(loop, DeviceTimeouts{.answer = std::chrono::milliseconds(300)});
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));
@@ -164,7 +164,7 @@ TEST_F(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
 }
 
 // Opens of one device share one connection, and it stays for the next open.
-TEST_F(TransportTest, OpensOfOneDeviceShareOneConnection) {
+TEST_P(TransportTest, OpensOfOneDeviceShareOneConnection) {
   std::vector<std::shared_ptr<Outcome>> outcomes;
   for (int i = 0; i < 20; ++i) outcomes.push_back(Request(CommandRequest(0x3D)));
   ASSERT_TRUE(
@@ -178,7 +178,7 @@ TEST_F(TransportTest, OpensOfOneDeviceShareOneConnection) {
 
 // The driver closing an idle connection (its idle time-out, a restart) is
 // noticed: the next open connects again instead of failing.
-TEST_F(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
+TEST_P(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
   TempFolder quickFolder;
   EmulatorProcess quick{quickFolder.path, {"--idle-timeout", "100"}};
   quick.Start();
@@ -191,14 +191,14 @@ TEST_F(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
   EXPECT_EQ(StatusFigure(quick, "accepted"), 2);
 }
 
-TEST_F(TransportTest, ADelayedAnswerStillArrives) {
+TEST_P(TransportTest, ADelayedAnswerStillArrives) {
   ASSERT_EQ(emulator.Control("delay defaults 100"), "ok rule added");
   auto outcome = Request(CommandRequest(0x3C));
   ASSERT_TRUE(Finish(outcome));
   EXPECT_EQ(outcome->failure, 0);
 }
 
-TEST_F(TransportTest, AKilledDriverFailsItsPendingRequest) {
+TEST_P(TransportTest, AKilledDriverFailsItsPendingRequest) {
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));
   ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 1") != std::string::npos; }));
@@ -207,7 +207,7 @@ TEST_F(TransportTest, AKilledDriverFailsItsPendingRequest) {
   EXPECT_EQ(hung->failure, failure::FromErrno(ECONNRESET));
 }
 
-TEST_F(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged) {
+TEST_P(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged) {
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));
   ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 1") != std::string::npos; }));
@@ -226,7 +226,7 @@ TEST_F(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged)
   EXPECT_EQ(back->failure, 0);
 }
 
-TEST_F(TransportTest, RequestsOnOneDeviceAreAnsweredInOrder) {
+TEST_P(TransportTest, RequestsOnOneDeviceAreAnsweredInOrder) {
   std::shared_ptr<CustomDevice> device;
   backend->Open(emulator.SocketPath(), platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
       .Then(ui, [&](AsyncResult<std::shared_ptr<CustomDevice>> opened) { device = opened.Get(); });
@@ -246,7 +246,7 @@ TEST_F(TransportTest, RequestsOnOneDeviceAreAnsweredInOrder) {
 
 // Each case: what a client sends, and whether the emulator must answer
 // EPROTO before closing (a readable header) or just close.
-TEST_F(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
+TEST_P(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
   auto valid = [] { return RequestFrame(0x002A001C, CommandBuffer(0x39), 124814); };
   auto changed = [&](size_t offset, uint8_t value) {
     auto frame = valid();
@@ -297,7 +297,7 @@ TEST_F(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
   }
 }
 
-TEST_F(TransportTest, ConnectionsBeyondTheLimitWaitForAFreeOne) {
+TEST_P(TransportTest, ConnectionsBeyondTheLimitWaitForAFreeOne) {
   std::vector<std::unique_ptr<RawClient>> idle;
   for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<RawClient>(emulator.SocketPath()));
   ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 4") != std::string::npos; }));
@@ -315,7 +315,7 @@ TEST_F(TransportTest, ConnectionsBeyondTheLimitWaitForAFreeOne) {
 
 // A burst far beyond the driver's connection limit (4 here) is served whole:
 // opens wait their turn instead of being dropped at the limit.
-TEST_F(TransportTest, ABurstBeyondTheConnectionLimitIsServedWhole) {
+TEST_P(TransportTest, ABurstBeyondTheConnectionLimitIsServedWhole) {
   std::vector<std::shared_ptr<Outcome>> burst;
   for (int i = 0; i < 200; ++i) burst.push_back(Request(CommandRequest(0x3D)));
   ASSERT_TRUE(ui.RunUntil([&] { return std::all_of(burst.begin(), burst.end(), [](auto& o) { return o->done; }); },
@@ -325,7 +325,7 @@ TEST_F(TransportTest, ABurstBeyondTheConnectionLimitIsServedWhole) {
   EXPECT_NE(status.find("requests 200;"), std::string::npos) << status;
 }
 
-TEST_F(TransportTest, APeerOfAnotherUserIsRefused) {
+TEST_P(TransportTest, APeerOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as nobody";
   // Let nobody reach the socket, so that only the credential check stands
   // in its way.
@@ -345,6 +345,9 @@ TEST_F(TransportTest, APeerOfAnotherUserIsRefused) {
   EXPECT_EQ(run(""), "answered\n");
   EXPECT_NE(ReadFile(emulator.LogPath()).find("refused a peer of uid 65534"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPlaces, TransportTest, testing::Values(IoPlace::UiThread, IoPlace::OwnThread),
+                         [](const testing::TestParamInfo<IoPlace>& info) { return PlaceName(info.param); });
 
 }  // namespace
 }  // namespace linux_test

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/headless/manual_dispatcher.h"
 #include "platform/linux/socket_custom_device.h"
 #include "process_figures.h"
+#include "protocol/transport_frame.h"
 
 namespace reliability {
 namespace {
@@ -335,6 +337,46 @@ TEST(ApplicationSide, MarginsOffThePadAreClampedAndNotEchoedBack) {
   EXPECT_EQ(
       (std::vector{RequestValue(write, 4), RequestValue(write, 5), RequestValue(write, 6), RequestValue(write, 7)}),
       (std::vector{0, 10000, 0, 10000}));
+  CountFault(!HasFailure());
+}
+
+// Bytes a driver sends beyond its answer, here shaped as a short answer of
+// their own, are never taken for the next request's answer: they either
+// fail the request they came with or close the connection they came on.
+TEST(ApplicationSide, BytesBeyondAnAnswerAreNeverTakenForTheNextOne) {
+  TempFolder folder;
+  const std::string path = folder.path + "/" + kInterface;
+  int answered = 0;
+  FakeDriver driver(path, [&answered](const std::vector<uint8_t>&) {
+    if (answered++ > 0) return Answer{0, std::vector<uint8_t>(50, 2)};
+    const auto forged = touchpad_protocol::EncodeAnswerHeader({0, 3});
+    std::vector<uint8_t> trailing(forged.begin(), forged.end());
+    trailing.insert(trailing.end(), {9, 9, 9});
+    return Answer{0, std::vector<uint8_t>(100, 1), trailing};
+  });
+  DeviceLayer layer;
+  auto bytesOf = [&layer, &path] {
+    auto outcome = std::make_shared<std::optional<uint32_t>>();
+    auto buffer = std::make_shared<Buffer>(OrvaneTouchpad::TransferBufferSize);
+    buffer->SetLength(OrvaneTouchpad::TransferBufferSize);
+    OrvaneTouchpad::BuildRequest(buffer->Bytes(), OrvaneTouchpad::TouchpadCommand::GetUserData);
+    layer.backend->Open(path, platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
+        .Then(layer.ui, [&layer, outcome, buffer](AsyncResult<std::shared_ptr<CustomDevice>> opened) {
+          opened.Get()
+              ->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffer, buffer)
+              .Then(layer.ui, [outcome](AsyncResult<uint32_t> sent) {
+                try {
+                  *outcome = sent.Get();
+                } catch (const FailureException&) {
+                  *outcome = 0;
+                }
+              });
+        });
+    return layer.ui.RunUntil([&] { return outcome->has_value(); }) ? **outcome : UINT32_MAX;
+  };
+  const uint32_t first = bytesOf();
+  EXPECT_TRUE(first == 100 || first == 0) << first;  // its answer, or a failure
+  EXPECT_EQ(bytesOf(), 50u);
   CountFault(!HasFailure());
 }
 

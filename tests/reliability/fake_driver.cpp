@@ -107,7 +107,8 @@ void FakeDriver::ServeConnection(int fd) {
     }
     const auto answerHeader = EncodeAnswerHeader({answer.status, static_cast<uint32_t>(answer.bytes.size())});
     if (!WriteAll(fd, answerHeader.data(), answerHeader.size()) ||
-        !WriteAll(fd, answer.bytes.data(), answer.bytes.size())) {
+        !WriteAll(fd, answer.bytes.data(), answer.bytes.size()) ||
+        !WriteAll(fd, answer.trailing.data(), answer.trailing.size())) {
       return;
     }
   }

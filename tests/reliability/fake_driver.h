@@ -16,6 +16,8 @@ namespace reliability {
 struct Answer {
   uint32_t status = 0;
   std::vector<uint8_t> bytes;
+  // Sent after the answer, as a broken driver might.
+  std::vector<uint8_t> trailing = {};
 };
 
 // A broken driver of our own on a device socket: it answers each request

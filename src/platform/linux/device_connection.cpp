@@ -4,6 +4,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -28,7 +29,7 @@ DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::ch
 // is left to the loop: disconnecting another source while the loop's context
 // is being torn down leaks that source, and the deadline holds only a weak
 // reference.
-DeviceConnection::~DeviceConnection() { watch_.disconnect(); }
+DeviceConnection::~DeviceConnection() { watch_.Stop(); }
 
 void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
                                AsyncCompleter<uint32_t> completer, std::shared_ptr<void> hold) {
@@ -40,7 +41,7 @@ void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> inp
   queue_.push_back(
       {EncodeRequestHeader(header), std::move(input), std::move(output), std::move(completer), std::move(hold)});
   if (queue_.size() == 1) StartDeadline();
-  Pump();
+  Pump(false);
 }
 
 bool DeviceConnection::Usable() const {
@@ -63,25 +64,39 @@ void DeviceConnection::Release() {
 
 // Sends what is queued and takes what is answered as far as the socket
 // allows, then waits for the socket. Requests go out ahead of their answers,
-// so a burst costs the driver one wake-up, not one per request.
-void DeviceConnection::Pump() {
+// so a burst costs the driver one wake-up, not one per request. A direction
+// that would block is not tried again until the socket says it is ready:
+// each try is a system call, and a request's answer cannot arrive while it
+// is being sent.
+void DeviceConnection::Pump(bool woken) {
   if (!fd_) return;
   if (queue_.empty()) {
     if (released_) return Close();
     // Anything readable while nothing is asked is the driver closing, or a
     // stream that cannot be trusted any more.
-    if (!Usable()) return Close();
+    if (woken && !Usable()) return Close();
     return WaitFor(Glib::IOCondition::IO_IN);
   }
-  for (;;) {
-    const Step sending = sent_ < queue_.size() ? Send() : Step::Blocked;
-    if (sending == Step::Broken) return;
+  bool sendBlocked = false;
+  // Unwoken, nothing has arrived that the watch would not report.
+  bool receiveBlocked = !woken;
+  for (bool moved = true; moved;) {
+    moved = false;
+    if (!sendBlocked && sent_ < queue_.size()) {
+      const Step sending = Send();
+      if (sending == Step::Broken) return;
+      sendBlocked = sending == Step::Blocked;
+      moved = !sendBlocked;
+    }
     // An answer is taken only once its request is out whole: the answer
     // overwrites a buffer that the request may share.
-    const Step receiving = sent_ > 0 ? Receive() : Step::Blocked;
-    if (receiving == Step::Broken || !fd_) return;
-    if (queue_.empty()) return Pump();
-    if (sending == Step::Blocked && receiving == Step::Blocked) break;
+    if (!receiveBlocked && sent_ > 0) {
+      const Step receiving = Receive();
+      if (receiving == Step::Broken || !fd_) return;
+      receiveBlocked = receiving == Step::Blocked;
+      moved = moved || !receiveBlocked;
+    }
+    if (queue_.empty()) return Pump(false);
   }
   Glib::IOCondition condition{};
   if (sent_ < queue_.size()) condition |= Glib::IOCondition::IO_OUT;
@@ -123,25 +138,36 @@ DeviceConnection::Step DeviceConnection::Send() {
 DeviceConnection::Step DeviceConnection::Receive() { return receivingData_ ? ReceiveData() : ReceiveHeader(); }
 
 DeviceConnection::Step DeviceConnection::ReceiveHeader() {
-  const ssize_t n = recv(fd_.Get(), answerHeader_.data() + receiveProgress_, kAnswerHeaderSize - receiveProgress_, 0);
+  // With one request out, nothing can follow its answer, so the answer's
+  // data may be read with its header in one call, straight into the output.
+  Buffer& output = *queue_.front().output;
+  const bool alone = sent_ == 1;
+  iovec parts[2] = {{answerHeader_.data() + receiveProgress_, kAnswerHeaderSize - receiveProgress_},
+                    {output.Bytes().data(), alone ? output.Capacity() : 0}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = alone ? 2 : 1;
+  const ssize_t n = recvmsg(fd_.Get(), &message, 0);
   if (n < 0 && errno == EINTR) return Step::Moved;
   if (n < 0 && WouldBlock(errno)) return Step::Blocked;
   if (n <= 0) {
     Break(kConnectionClosed);
     return Step::Broken;
   }
-  receiveProgress_ += static_cast<size_t>(n);
+  const size_t headerPart = std::min(static_cast<size_t>(n), parts[0].iov_len);
+  receiveProgress_ += headerPart;
   if (receiveProgress_ < kAnswerHeaderSize) return Step::Moved;
 
-  const auto parse = ParseAnswerHeader(answerHeader_, queue_.front().output->Capacity());
-  if (parse.error != FrameError::None) {
+  const auto parse = ParseAnswerHeader(answerHeader_, output.Capacity());
+  const size_t dataPart = static_cast<size_t>(n) - headerPart;
+  if (parse.error != FrameError::None || dataPart > parse.header.bytesReturned) {
     Break(kMalformedAnswer);  // the stream cannot be trusted past a bad frame
     return Step::Broken;
   }
   answer_ = parse.header;
   receivingData_ = true;
-  receiveProgress_ = 0;
-  if (answer_.bytesReturned == 0) FinishFront();
+  receiveProgress_ = dataPart;
+  if (receiveProgress_ == answer_.bytesReturned) FinishFront();
   return Step::Moved;
 }
 
@@ -185,18 +211,15 @@ void DeviceConnection::Break(int32_t failureCode) {
 }
 
 void DeviceConnection::WaitFor(Glib::IOCondition condition) {
-  if (condition == watching_ && (watch_.connected() || condition == Glib::IOCondition{})) return;
-  watch_.disconnect();
+  if (condition == watching_ && (watch_.Active() || condition == Glib::IOCondition{})) return;
+  watch_.Stop();
   watching_ = condition;
   if (condition == Glib::IOCondition{}) return;
   // The watch holds the connection: a pending request keeps it alive after
   // its device object is gone.
-  watch_ = loop_.Context()->signal_io().connect(
-      [self = shared_from_this()](Glib::IOCondition) {
-        self->Pump();
-        return true;
-      },
-      fd_.Get(), condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR);
+  watch_ =
+      DescriptorWatch(loop_.Context(), fd_.Get(), condition | Glib::IOCondition::IO_HUP | Glib::IOCondition::IO_ERR,
+                      [self = shared_from_this()](Glib::IOCondition) { self->Pump(true); });
 }
 
 // Each request gets the whole time from the moment it is at the front.
@@ -212,7 +235,7 @@ void DeviceConnection::StartDeadline() {
 }
 
 void DeviceConnection::Close() {
-  watch_.disconnect();
+  watch_.Stop();
   deadline_.disconnect();
   watching_ = {};
   if (!fd_) return;

@@ -11,6 +11,7 @@
 
 #include "platform/async_operation.h"
 #include "platform/buffer.h"
+#include "platform/linux/descriptor_watch.h"
 #include "platform/linux/worker_loop.h"
 #include "posix/unique_fd.h"
 #include "protocol/transport_frame.h"
@@ -65,7 +66,8 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   };
   enum class Step { Moved, Blocked, Broken };
 
-  void Pump();
+  // `woken`: called because the socket became ready.
+  void Pump(bool woken);
   Step Send();
   Step Receive();
   Step ReceiveHeader();
@@ -89,7 +91,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   size_t receiveProgress_ = 0;  // bytes of the answer's header or data taken
   std::array<uint8_t, kAnswerHeaderSize> answerHeader_{};
   AnswerHeader answer_;
-  sigc::connection watch_;
+  DescriptorWatch watch_;
   Glib::IOCondition watching_{};
   bool released_ = false;
 };

@@ -8,7 +8,7 @@
 namespace platform::linux_backend {
 
 void UseSocketDeviceBackends() {
-  auto loop = std::make_shared<WorkerLoop>();
+  auto loop = WorkerLoop::OnThisThread();
   SetCustomDeviceBackend(std::make_shared<SocketCustomDeviceBackend>(loop));
   SetDeviceWatcherBackend(std::make_shared<SocketDeviceWatcherBackend>(loop));
 }

@@ -37,8 +37,8 @@ class SocketCustomDevice : public CustomDevice {
       ThrowFailure(failure::kInvalidArgument, "I/O control buffer beyond the transport's limit");
     }
     auto [operation, completer] = MakeAsyncOperation<uint32_t>();
-    loop_->Post([connection = connection_, controlCode = code.ControlCode(), input = std::move(input),
-                 output = std::move(output), completer = std::move(completer), turn = turn_]() mutable {
+    loop_->RunOrPost([connection = connection_, controlCode = code.ControlCode(), input = std::move(input),
+                      output = std::move(output), completer = std::move(completer), turn = turn_]() mutable {
       connection->Enqueue(controlCode, std::move(input), std::move(output), std::move(completer), std::move(turn));
     });
     return operation;
@@ -190,6 +190,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
 
  private:
   void Grant() {
+    if (waiting_.empty()) return;
     // A stalled connection keeps its requests until they end, but new
     // opens connect anew.
     if (connection_ && (!connection_->Usable() || connection_->StalledFor(timeouts_.stall))) Forget();
@@ -294,7 +295,7 @@ SocketCustomDeviceBackend::~SocketCustomDeviceBackend() {
 AsyncOperation<std::shared_ptr<CustomDevice>> SocketCustomDeviceBackend::Open(const std::string& deviceId,
                                                                               DeviceAccessMode, DeviceSharingMode) {
   auto [operation, completer] = MakeAsyncOperation<std::shared_ptr<CustomDevice>>();
-  loop_->Post(
+  loop_->RunOrPost(
       [loop = loop_, timeouts = timeouts_, links = links_, deviceId, completer = std::move(completer)]() mutable {
         auto& link = links->byPath[deviceId];
         if (!link) link = std::make_shared<TouchpadLink>(loop, timeouts, deviceId);

@@ -31,9 +31,18 @@ WorkerLoop::WorkerLoop() {
     loop->run();
     context->pop_thread_default();
   });
+  owner_ = thread_.get_id();
 }
 
+WorkerLoop::WorkerLoop(Shared) : owner_(std::this_thread::get_id()) {
+  Glib::init();
+  context_ = Glib::wrap(g_main_context_ref_thread_default(), false);
+}
+
+std::shared_ptr<WorkerLoop> WorkerLoop::OnThisThread() { return std::shared_ptr<WorkerLoop>(new WorkerLoop(Shared{})); }
+
 WorkerLoop::~WorkerLoop() {
+  if (!thread_.joinable()) return;  // the thread that owns the context runs it
   // quit() before run() has started would be lost; an idle on the loop's own
   // context runs only once the loop runs.
   Post([loop = loop_] { loop->quit(); });
@@ -52,6 +61,14 @@ void WorkerLoop::Post(std::function<void()> action) {
   g_source_set_callback(source, RunPosted, posted.release(), DeletePosted);
   g_source_attach(source, context_->gobj());
   g_source_unref(source);
+}
+
+void WorkerLoop::RunOrPost(std::function<void()> action) {
+  if (OnLoopThread()) {
+    action();
+  } else {
+    Post(std::move(action));
+  }
 }
 
 }  // namespace platform::linux_backend
