@@ -88,8 +88,11 @@ int main(int argc, char** argv) {
   }
   std::vector<double> besideBusy;
   {
+    // Counted from here: the requests of the idle round would otherwise
+    // let the newcomers in before the crowd had filled the emulator.
+    const long before = linux_test::StatusFigure(emulator, "requests");
     linux_test::Crowd crowd(path, 32);
-    if (!linux_test::WaitFor([&] { return linux_test::StatusFigure(emulator, "requests") >= 64; })) {
+    if (!linux_test::WaitFor([&] { return linux_test::StatusFigure(emulator, "requests") >= before + 64; })) {
       std::fprintf(stderr, "the crowd did not get going\n");
       return 1;
     }

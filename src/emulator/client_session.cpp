@@ -169,6 +169,18 @@ void ClientSession::Respond() {
 void ClientSession::SendAnswer(uint32_t status, std::vector<uint8_t> output, bool closeAfter) {
   answerHeader_ = EncodeAnswerHeader({status, static_cast<uint32_t>(output.size())});
   output_ = std::move(output);
+  if (!closeAfter) {
+    // Asked before any of the answer goes out: what is unread now was sent
+    // ahead of it, not in reply to it.
+    int unread = 0;
+    const bool sentAhead = ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread > 0;
+    if (server_.GivesUpRoom(id_, sentAhead)) {
+      // Taking nothing more in, a request sent in reply fails at the
+      // client's send instead of vanishing unread when the connection closes.
+      shutdown(fd_.Get(), SHUT_RD);
+      closeAfter = true;
+    }
+  }
   closeAfterWrite_ = closeAfter;
   phase_ = Phase::Writing;
   progress_ = 0;

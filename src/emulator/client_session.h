@@ -45,6 +45,8 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   bool Idle() const;
   // The peer closed its end and left nothing unread: closing loses nothing.
   bool PeerGone() const;
+  // Writes its last answer and closes.
+  bool Leaving() const { return phase_ == Phase::Writing && closeAfterWrite_; }
   std::chrono::steady_clock::time_point LastRequest() const { return lastRequest_; }
   // Answers written whole.
   uint64_t Served() const { return served_; }

@@ -31,6 +31,19 @@ struct Occupant {
   uint64_t served = 0;
 };
 
+// Whether a connection about to send an answer closes once it is sent,
+// because another of its user's connections waits at the limit. Clients that
+// ask again as soon as they are answered are never seen idle, so waiting for
+// an idle one let a crowd of them keep a newcomer behind its own
+// reconnections; right after its answer a connection holds nothing it took. A
+// request already sent ahead of the answer is served first: a burst of writes
+// must not fail. `staying` counts the user's started connections not already
+// closing, so that room already on its way is not made twice.
+constexpr bool GivesUpRoomAfterAnswer(const ConnectionLimits& limits, size_t staying, bool anotherWaits,
+                                      bool requestSentAhead) {
+  return anotherWaits && !requestSentAhead && !UserMayTakeAnother(limits, staying);
+}
+
 // A connection not yet served is not closed for another this soon after it
 // was admitted: it may not have sent its first request yet.
 inline constexpr std::chrono::milliseconds kFirstRequestGrace{500};

@@ -146,6 +146,23 @@ void DeviceServer::SessionClosed(uint64_t session) {
   if (listener_ && !listenWatch_.connected() && sessions_.size() < settings_.limits.total) WatchListener();
 }
 
+bool DeviceServer::GivesUpRoom(uint64_t session, bool requestSentAhead) {
+  const auto found = sessions_.find(session);
+  if (found == sessions_.end()) return false;
+  const uid_t peer = found->second->Peer();
+  size_t staying = 0;
+  for (const auto& [id, other] : sessions_) {
+    staying += other->Started() && other->Peer() == peer && !other->Leaving();
+  }
+  if (!GivesUpRoomAfterAnswer(settings_.limits, staying, OldestWaiting(peer) != nullptr, requestSentAhead)) {
+    return false;
+  }
+  ++shed_;
+  Log("connection " + std::to_string(session) + ": closes after its answer to make room (user " + std::to_string(peer) +
+      " waits at its limit of " + std::to_string(settings_.limits.perUser) + ")");
+  return true;
+}
+
 void DeviceServer::SessionServed(uint64_t session) {
   const auto found = sessions_.find(session);
   if (found != sessions_.end()) Admit(found->second->Peer());
@@ -189,6 +206,13 @@ size_t DeviceServer::Started(uid_t peer) const {
   return count;
 }
 
+std::shared_ptr<ClientSession> DeviceServer::OldestWaiting(uid_t peer) const {
+  for (const auto& [id, session] : sessions_) {
+    if (!session->Started() && session->Peer() == peer) return session;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<ClientSession> DeviceServer::NextToShedOf(uid_t peer) const {
   const auto now = std::chrono::steady_clock::now();
   std::vector<Occupant> occupants;
@@ -211,17 +235,12 @@ void DeviceServer::Shed(ClientSession& session, const std::string& why) {
 // ones (a crowd that asks all the time) must not keep that user's next
 // request waiting: at the limit, an idle one makes room, the one served most
 // first. Sessions busy with a request are never shed, so no request taken
-// goes unanswered; a newcomer then waits until one of them is served.
+// goes unanswered; a newcomer then waits until one of them is answered,
+// which then closes for it (GivesUpRoom).
 void DeviceServer::Admit(uid_t peer) {
   for (;;) {
     // In the order they came: none waits behind later ones.
-    std::shared_ptr<ClientSession> waiting;
-    for (const auto& [id, session] : sessions_) {
-      if (!session->Started() && session->Peer() == peer) {
-        waiting = session;
-        break;
-      }
-    }
+    const auto waiting = OldestWaiting(peer);
     if (!waiting) return;
     if (UserMayTakeAnother(settings_.limits, Started(peer))) {
       waiting->Start();

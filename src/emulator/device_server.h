@@ -56,6 +56,10 @@ class DeviceServer {
   // For sessions: answers one request, keeping an accepted write.
   CommandAnswer Answer(uint64_t session, uint32_t controlCode, std::span<const uint8_t> input, uint32_t outputCapacity);
   void SessionClosed(uint64_t session);
+  // A session is about to send an answer: whether it closes after it to
+  // make room for a waiting session of its user. `requestSentAhead`: a
+  // request of its client waits unread.
+  bool GivesUpRoom(uint64_t session, bool requestSentAhead);
   // A session has written an answer whole and waits for the next request:
   // if others wait for room, it may give up its own.
   void SessionServed(uint64_t session);
@@ -69,6 +73,8 @@ class DeviceServer {
   // shedding one of its idle sessions when one is held back at the limit.
   void Admit(uid_t peer);
   size_t Started(uid_t peer) const;
+  // The held-back session of `peer` that came first, if any.
+  std::shared_ptr<ClientSession> OldestWaiting(uid_t peer) const;
   std::shared_ptr<ClientSession> NextToShedOf(uid_t peer) const;
   void Shed(ClientSession& session, const std::string& why);
   // Removes the socket only when the name still leads to the one published.

@@ -23,6 +23,27 @@ TEST(ConnectionQuota, AUserMayHoldUpToItsLimitUnlessThatIsNoLimitBelowTheTotal) 
   }
 }
 
+TEST(ConnectionQuota, AConnectionJustAnsweredMakesRoomForOneWaitingAtTheLimit) {
+  constexpr struct {
+    const char* what;
+    ConnectionLimits limits;
+    size_t staying;
+    bool anotherWaits;
+    bool requestSentAhead;
+    bool givesUp;
+  } kCases[] = {
+      {"one waits at the limit", {32, 8}, 8, true, false, true},
+      {"nobody waits: a keep-alive stays", {32, 8}, 8, false, false, false},
+      {"a request sent ahead is answered first", {32, 8}, 8, true, true, false},
+      {"one of the eight already closes for it", {32, 8}, 7, true, false, false},
+      {"a limit of one", {32, 1}, 1, true, false, true},
+      {"no per-user limit: nobody waits for this user's room", {8, 8}, 8, true, false, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(GivesUpRoomAfterAnswer(c.limits, c.staying, c.anotherWaits, c.requestSentAhead), c.givesUp) << c.what;
+  }
+}
+
 TEST(ConnectionQuota, TheIdleOccupantWithTheOldestRequestIsShed) {
   const auto now = std::chrono::steady_clock::now();
   using std::chrono::seconds;

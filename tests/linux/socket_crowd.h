@@ -34,8 +34,12 @@ class Crowd {
   long refused() const { return refused_; }
   long owed() const { return owed_; }
 
- private:
+  // The write each of them sends: settings the emulator keeps, answered with
+  // status 0 in kAnswerHeaderSize + kCapacity bytes.
   static constexpr uint32_t kCapacity = 42;
+  static std::vector<uint8_t> WriteFrame();
+
+ private:
   struct Client {
     int fd = -1;
     bool waiting = false;  // a write sent, its answer not yet whole
@@ -43,7 +47,6 @@ class Crowd {
     std::array<uint8_t, touchpad_protocol::kAnswerHeaderSize + kCapacity> answer{};
   };
 
-  static std::vector<uint8_t> WriteFrame();
   void Connect(Client& client);
   void Drop(Client& client);
   void Tick(Client& client);

@@ -156,6 +156,43 @@ TEST(EmulatorSide, ABusyCrowdOfOneUserDoesNotKeepANewClientOut) {
   CountFault(!HasFailure());
 }
 
+// A connection that makes room for a waiting one after an answer must not
+// throw away the writes its client sent ahead of that answer (the
+// application sends a burst before taking the answers): they are answered
+// first, and only then does the connection close for the newcomer.
+TEST(EmulatorSide, AConnectionMakingRoomFirstAnswersTheWritesSentAheadOfItsAnswer) {
+  TempFolder folder;
+  EmulatorProcess emulator(folder.path, {"--max-connections-per-user", "1"});
+  emulator.Start();
+  ASSERT_EQ(emulator.Control("delay set 100"), "ok rule added");
+  const auto write = Crowd::WriteFrame();
+  constexpr size_t kAnswerSize = touchpad_protocol::kAnswerHeaderSize + Crowd::kCapacity;
+  auto succeeded = [](std::span<const uint8_t> answer) {
+    const auto parse =
+        touchpad_protocol::ParseAnswerHeader(answer.first(touchpad_protocol::kAnswerHeaderSize), Crowd::kCapacity);
+    return parse.error == touchpad_protocol::FrameError::None && parse.header.status == 0;
+  };
+
+  RawClient burst(emulator.SocketPath());
+  std::vector<uint8_t> twoWrites = write;
+  twoWrites.insert(twoWrites.end(), write.begin(), write.end());
+  ASSERT_TRUE(burst.Send(twoWrites));
+  RawClient newcomer(emulator.SocketPath());
+  ASSERT_TRUE(newcomer.Send(write));
+
+  const auto answers = burst.Receive(2 * kAnswerSize);
+  ASSERT_TRUE(answers) << "the burst lost a write; " << emulator.Control("status");
+  EXPECT_TRUE(succeeded(std::span(*answers).first(kAnswerSize)));
+  EXPECT_TRUE(succeeded(std::span(*answers).subspan(kAnswerSize)));
+  EXPECT_TRUE(burst.ClosedByPeer());
+  const auto answer = newcomer.Receive(kAnswerSize);
+  ASSERT_TRUE(answer) << emulator.Control("status");
+  EXPECT_TRUE(succeeded(*answer));
+  EXPECT_EQ(linux_test::StatusFigure(emulator, "requests"), 3);
+  EXPECT_EQ(linux_test::StatusFigure(emulator, "shed"), 1);
+  CountFault(!HasFailure());
+}
+
 TEST(EmulatorSide, IdleControlClientsAreClosedAfterTheIdleTimeOut) {
   TempFolder folder;
   EmulatorProcess emulator(folder.path, {"--idle-timeout", "300"});
