@@ -191,6 +191,22 @@ TEST_P(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
   EXPECT_EQ(StatusFigure(quick, "accepted"), 2);
 }
 
+// A connection nobody holds is closed after its idle time, and the next
+// open connects again; one in use is kept.
+TEST_P(TransportTest, AConnectionNobodyHoldsIsClosedOnceIdleAndMadeAgain) {
+  backend = std::make_shared<SocketCustomDeviceBackend>(loop, DeviceTimeouts{.idle = std::chrono::milliseconds(100)});
+  ASSERT_EQ(emulator.Control("delay get 300"), "ok rule added");
+  auto slow = Request(CommandRequest(0x39));
+  ASSERT_TRUE(Finish(slow));
+  EXPECT_EQ(slow->failure, 0);
+  EXPECT_EQ(StatusFigure(emulator, "accepted"), 1);  // not closed while it waited
+  ASSERT_TRUE(ui.RunUntil([&] { return StatusFigure(emulator, "connections") == 0; }));
+  auto next = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(Finish(next));
+  EXPECT_EQ(next->failure, 0);
+  EXPECT_EQ(StatusFigure(emulator, "accepted"), 2);
+}
+
 TEST_P(TransportTest, ADelayedAnswerStillArrives) {
   ASSERT_EQ(emulator.Control("delay defaults 100"), "ok rule added");
   auto outcome = Request(CommandRequest(0x3C));

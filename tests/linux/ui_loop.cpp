@@ -21,8 +21,12 @@ class OwnThreadLoop : public UiLoop {
     ui_.RunAfter(delay, std::move(action));
   }
   std::shared_ptr<WorkerLoop> IoLoop() const override { return io_; }
+  // Looks at `done` at least every 10 ms, also when nothing arrives: it may
+  // wait on something outside, such as the driver.
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
-    return ui_.RunUntil(done, timeout);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline) ui_.RunUntil(done, std::chrono::milliseconds(10));
+    return done();
   }
 
  private:

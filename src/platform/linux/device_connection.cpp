@@ -25,10 +25,7 @@ DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::ch
     : loop_(loop), fd_(std::move(fd)), answerTimeout_(answerTimeout), closed_(std::move(closed)) {}
 
 // Every path that finishes a connection closes it first; one still open here
-// goes down with its loop, which must not be handed new work. Its deadline
-// is left to the loop: disconnecting another source while the loop's context
-// is being torn down leaks that source, and the deadline holds only a weak
-// reference.
+// goes down with its loop, which must not be handed new work.
 DeviceConnection::~DeviceConnection() { watch_.Stop(); }
 
 void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
@@ -191,7 +188,6 @@ void DeviceConnection::FinishFront() {
   --sent_;
   receivingData_ = false;
   receiveProgress_ = 0;
-  deadline_.disconnect();
   if (!queue_.empty()) StartDeadline();
   if (answer_.status != 0) {
     front.completer.Fail(
@@ -224,19 +220,25 @@ void DeviceConnection::WaitFor(Glib::IOCondition condition) {
 
 // Each request gets the whole time from the moment it is at the front.
 void DeviceConnection::StartDeadline() {
-  deadline_.disconnect();
   frontSince_ = std::chrono::steady_clock::now();
-  deadline_ = loop_.Context()->signal_timeout().connect(
-      [weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->Break(kNoAnswer);
-        return false;
-      },
-      static_cast<unsigned>(answerTimeout_.count()));
+  if (!deadline_) {
+    deadline_.emplace(loop_.Context(), [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->CheckDeadline();
+    });
+  }
+  deadline_->Arm(answerTimeout_);
+}
+
+void DeviceConnection::CheckDeadline() {
+  if (!fd_ || queue_.empty()) return;
+  const auto waited = std::chrono::steady_clock::now() - frontSince_;
+  if (waited >= answerTimeout_) return Break(kNoAnswer);
+  deadline_->Arm(std::chrono::ceil<std::chrono::milliseconds>(answerTimeout_ - waited));
 }
 
 void DeviceConnection::Close() {
   watch_.Stop();
-  deadline_.disconnect();
+  if (deadline_) deadline_->Stop();
   watching_ = {};
   if (!fd_) return;
   fd_.Reset();

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <sigc++/connection.h>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/async_operation.h"
 #include "platform/buffer.h"
 #include "platform/linux/descriptor_watch.h"
+#include "platform/linux/loop_timer.h"
 #include "platform/linux/worker_loop.h"
 #include "posix/unique_fd.h"
 #include "protocol/transport_frame.h"
@@ -76,13 +76,14 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   void Break(int32_t failureCode);
   void WaitFor(Glib::IOCondition condition);
   void StartDeadline();
+  void CheckDeadline();
   void Close();
 
   WorkerLoop& loop_;
   posix::UniqueFd fd_;
   std::chrono::milliseconds answerTimeout_;
   std::function<void()> closed_;
-  sigc::connection deadline_;
+  std::optional<LoopTimer> deadline_;  // made on first use: it needs weak_from_this
   std::chrono::steady_clock::time_point frontSince_;
   std::deque<Pending> queue_;
   size_t sent_ = 0;          // requests at the queue's front sent whole

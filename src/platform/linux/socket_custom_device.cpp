@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/linux/device_connection.h"
+#include "platform/linux/loop_timer.h"
 #include "posix/unique_fd.h"
 
 namespace platform::linux_backend {
@@ -183,7 +184,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
 
   // The backend is gone: the connection closes once nothing is pending.
   void Release() {
-    idle_.disconnect();
+    if (idle_) idle_->Stop();
     if (connection_) connection_->Release();
     connection_.reset();
   }
@@ -196,7 +197,6 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
     if (connection_ && (!connection_->Usable() || connection_->StalledFor(timeouts_.stall))) Forget();
     while (!waiting_.empty() && live_ < kLiveOpens) {
       if (!connection_) return Connect();
-      idle_.disconnect();
       ++live_;
       auto turn = std::make_shared<Turn>(loop_, [weak = weak_from_this(), generation = generation_] {
         if (auto self = weak.lock()) self->Give(generation);
@@ -240,7 +240,6 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
 
   // A broken or idle-closed connection: later opens connect again.
   void Forget() {
-    idle_.disconnect();
     if (connection_) connection_->Release();
     connection_.reset();
     ++generation_;
@@ -255,13 +254,20 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
   }
 
   void StartIdle() {
-    idle_.disconnect();
-    idle_ = loop_->Context()->signal_timeout().connect(
-        [weak = weak_from_this()] {
-          if (auto self = weak.lock()) self->Forget();
-          return false;
-        },
-        static_cast<unsigned>(timeouts_.idle.count()));
+    idleSince_ = std::chrono::steady_clock::now();
+    if (!idle_) {
+      idle_.emplace(loop_->Context(), [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->CheckIdle();
+      });
+    }
+    idle_->Arm(timeouts_.idle);
+  }
+
+  void CheckIdle() {
+    if (!connection_ || live_ > 0) return;
+    const auto idled = std::chrono::steady_clock::now() - idleSince_;
+    if (idled >= timeouts_.idle) return Forget();
+    idle_->Arm(std::chrono::ceil<std::chrono::milliseconds>(timeouts_.idle - idled));
   }
 
   std::shared_ptr<WorkerLoop> loop_;
@@ -270,9 +276,10 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
   std::deque<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting_;
   std::shared_ptr<DeviceConnection> connection_;
   bool connecting_ = false;
-  size_t live_ = 0;          // turns taken on this connection
-  uint64_t generation_ = 0;  // which connection a turn was taken on
-  sigc::connection idle_;
+  size_t live_ = 0;                // turns taken on this connection
+  uint64_t generation_ = 0;        // which connection a turn was taken on
+  std::optional<LoopTimer> idle_;  // made on first use: it needs weak_from_this
+  std::chrono::steady_clock::time_point idleSince_;
 };
 
 }  // namespace
