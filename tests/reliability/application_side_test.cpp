@@ -380,5 +380,27 @@ TEST(ApplicationSide, BytesBeyondAnAnswerAreNeverTakenForTheNextOne) {
   CountFault(!HasFailure());
 }
 
+// A driver that stops taking requests after an answer (to make room for
+// another client, say) never acted on those sent after it stopped: they go
+// on a new connection instead of failing. A burst sent ahead is taken whole.
+TEST(ApplicationSide, RequestsADriverStoppedTakingGoOnANewConnection) {
+  TempFolder folder;
+  const std::string path = folder.path + "/" + kInterface;
+  FakeDriver driver(
+      path,
+      [](const std::vector<uint8_t>&) {
+        return Answer{0, {}};
+      },
+      FakeDriver::Taking::UntilNothingWaits);
+  DeviceLayer layer;
+  EXPECT_EQ(layer.Finish(layer.Send(path, 0x39)), 0);
+  EXPECT_EQ(layer.Finish(layer.Send(path, 0x3D)), 0);  // refused by the first connection, taken by a second
+  std::vector<std::shared_ptr<std::optional<int32_t>>> burst;
+  for (int i = 0; i < 3; ++i) burst.push_back(layer.Send(path, 0x39));
+  for (auto& outcome : burst) EXPECT_EQ(layer.Finish(outcome), 0);
+  EXPECT_EQ(driver.Requests().size(), 5u);
+  CountFault(!HasFailure());
+}
+
 }  // namespace
 }  // namespace reliability

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -59,8 +60,8 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-FakeDriver::FakeDriver(std::string socketPath, Script script)
-    : path_(std::move(socketPath)), script_(std::move(script)) {
+FakeDriver::FakeDriver(std::string socketPath, Script script, Taking taking)
+    : path_(std::move(socketPath)), script_(std::move(script)), taking_(taking) {
   listener_ = ListeningSocket(path_, true);
   if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   thread_ = std::thread([this] { Serve(); });
@@ -105,10 +106,19 @@ void FakeDriver::ServeConnection(int fd) {
       std::lock_guard lock(mutex_);
       requests_.push_back(std::move(input));
     }
+    int unread = 0;
+    const bool stops = taking_ == Taking::UntilNothingWaits && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+    if (stops) shutdown(fd, SHUT_RD);
     const auto answerHeader = EncodeAnswerHeader({answer.status, static_cast<uint32_t>(answer.bytes.size())});
     if (!WriteAll(fd, answerHeader.data(), answerHeader.size()) ||
         !WriteAll(fd, answer.bytes.data(), answer.bytes.size()) ||
         !WriteAll(fd, answer.trailing.data(), answer.trailing.size())) {
+      return;
+    }
+    if (stops) {
+      pollfd next[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      while (poll(next, 2, -1) < 0) {
+      }
       return;
     }
   }

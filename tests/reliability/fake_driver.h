@@ -26,8 +26,13 @@ struct Answer {
 class FakeDriver {
  public:
   using Script = std::function<Answer(const std::vector<uint8_t>& input)>;
+  // UntilNothingWaits: when no request waits unread behind the one it
+  // answers, it stops reading before that answer and keeps the connection
+  // open until another one comes, as a driver making room for another
+  // client does.
+  enum class Taking { Every, UntilNothingWaits };
 
-  FakeDriver(std::string socketPath, Script script);
+  FakeDriver(std::string socketPath, Script script, Taking taking = Taking::Every);
   ~FakeDriver();
   FakeDriver(const FakeDriver&) = delete;
   FakeDriver& operator=(const FakeDriver&) = delete;
@@ -40,6 +45,7 @@ class FakeDriver {
 
   std::string path_;
   Script script_;
+  Taking taking_;
   int listener_ = -1;
   int stop_[2] = {-1, -1};
   mutable std::mutex mutex_;

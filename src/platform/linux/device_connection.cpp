@@ -21,28 +21,32 @@ bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 }  // namespace
 
 DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
-                                   std::function<void()> closed)
+                                   Closed closed)
     : loop_(loop), fd_(std::move(fd)), answerTimeout_(answerTimeout), closed_(std::move(closed)) {}
 
 // Every path that finishes a connection closes it first; one still open here
 // goes down with its loop, which must not be handed new work.
 DeviceConnection::~DeviceConnection() { watch_.Stop(); }
 
-void DeviceConnection::Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
-                               AsyncCompleter<uint32_t> completer, std::shared_ptr<void> hold) {
-  if (!fd_) {
-    completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
+void DeviceConnection::Enqueue(Request request) {
+  if (refused_) {
+    // Sent by a device object opened before the driver stopped taking.
+    untaken_.push_back(std::move(request));
+    if (!fd_) HandBack();
     return;
   }
-  const RequestHeader header{controlCode, input->Length(), output->Capacity()};
-  queue_.push_back(
-      {EncodeRequestHeader(header), std::move(input), std::move(output), std::move(completer), std::move(hold)});
+  if (!fd_) {
+    request.completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
+    return;
+  }
+  const RequestHeader header{request.controlCode, request.input->Length(), request.output->Capacity()};
+  queue_.push_back({EncodeRequestHeader(header), std::move(request)});
   if (queue_.size() == 1) StartDeadline();
   Pump(false);
 }
 
 bool DeviceConnection::Usable() const {
-  if (!fd_) return false;
+  if (!fd_ || refused_) return false;
   if (!queue_.empty()) return true;
   // Idle, nothing may be readable: a driver's close reads as 0 bytes here.
   uint8_t byte = 0;
@@ -68,7 +72,7 @@ void DeviceConnection::Release() {
 void DeviceConnection::Pump(bool woken) {
   if (!fd_) return;
   if (queue_.empty()) {
-    if (released_) return Close();
+    if (released_ || refused_) return Close();
     // Anything readable while nothing is asked is the driver closing, or a
     // stream that cannot be trusted any more.
     if (woken && !Usable()) return Close();
@@ -102,13 +106,13 @@ void DeviceConnection::Pump(bool woken) {
 }
 
 DeviceConnection::Step DeviceConnection::Send() {
-  Pending& next = queue_[sent_];
+  Request& next = queue_[sent_].request;
   const size_t inputSize = next.input->Length();
   const size_t total = kRequestHeaderSize + inputSize;
   iovec parts[2];
   int count = 0;
   if (sendProgress_ < kRequestHeaderSize) {
-    parts[count++] = {next.header.data() + sendProgress_, kRequestHeaderSize - sendProgress_};
+    parts[count++] = {queue_[sent_].header.data() + sendProgress_, kRequestHeaderSize - sendProgress_};
     parts[count++] = {next.input->Bytes().data(), inputSize};
   } else {
     const size_t sent = sendProgress_ - kRequestHeaderSize;
@@ -121,8 +125,8 @@ DeviceConnection::Step DeviceConnection::Send() {
   if (n < 0) {
     if (errno == EINTR) return Step::Moved;
     if (WouldBlock(errno)) return Step::Blocked;
-    Break(kConnectionClosed);
-    return Step::Broken;
+    StopTaking();
+    return fd_ ? Step::Blocked : Step::Broken;
   }
   sendProgress_ += static_cast<size_t>(n);
   if (sendProgress_ == total) {
@@ -137,7 +141,7 @@ DeviceConnection::Step DeviceConnection::Receive() { return receivingData_ ? Rec
 DeviceConnection::Step DeviceConnection::ReceiveHeader() {
   // With one request out, nothing can follow its answer, so the answer's
   // data may be read with its header in one call, straight into the output.
-  Buffer& output = *queue_.front().output;
+  Buffer& output = *queue_.front().request.output;
   const bool alone = sent_ == 1;
   iovec parts[2] = {{answerHeader_.data() + receiveProgress_, kAnswerHeaderSize - receiveProgress_},
                     {output.Bytes().data(), alone ? output.Capacity() : 0}};
@@ -169,7 +173,7 @@ DeviceConnection::Step DeviceConnection::ReceiveHeader() {
 }
 
 DeviceConnection::Step DeviceConnection::ReceiveData() {
-  uint8_t* into = queue_.front().output->Bytes().data() + receiveProgress_;
+  uint8_t* into = queue_.front().request.output->Bytes().data() + receiveProgress_;
   const ssize_t n = recv(fd_.Get(), into, answer_.bytesReturned - receiveProgress_, 0);
   if (n < 0 && errno == EINTR) return Step::Moved;
   if (n < 0 && WouldBlock(errno)) return Step::Blocked;
@@ -188,22 +192,35 @@ void DeviceConnection::FinishFront() {
   --sent_;
   receivingData_ = false;
   receiveProgress_ = 0;
+  answeredAny_ = true;
   if (!queue_.empty()) StartDeadline();
   if (answer_.status != 0) {
-    front.completer.Fail(
+    front.request.completer.Fail(
         FailureException(failure::FromErrno(static_cast<int>(answer_.status)), "device answered an error"));
   } else {
-    front.completer.Complete(answer_.bytesReturned);
+    front.request.completer.Complete(answer_.bytesReturned);
   }
 }
 
 void DeviceConnection::Break(int32_t failureCode) {
-  auto pending = std::move(queue_);
+  auto taken = std::move(queue_);
   queue_.clear();
   sent_ = sendProgress_ = receiveProgress_ = 0;
   receivingData_ = false;
   Close();
-  for (auto& request : pending) request.completer.Fail(FailureException(failureCode, "device connection failed"));
+  for (auto& pending : taken) {
+    pending.request.completer.Fail(FailureException(failureCode, "device connection failed"));
+  }
+}
+
+// A driver acts only on whole requests: those not sent whole go elsewhere,
+// and those sent whole are still answered before the connection closes.
+void DeviceConnection::StopTaking() {
+  refused_ = true;
+  for (size_t i = sent_; i < queue_.size(); ++i) untaken_.push_back(std::move(queue_[i].request));
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(sent_), queue_.end());
+  sendProgress_ = 0;
+  if (queue_.empty()) Close();
 }
 
 void DeviceConnection::WaitFor(Glib::IOCondition condition) {
@@ -242,7 +259,21 @@ void DeviceConnection::Close() {
   watching_ = {};
   if (!fd_) return;
   fd_.Reset();
-  if (closed_) loop_.Post(std::exchange(closed_, nullptr));
+  HandBack();
+}
+
+void DeviceConnection::HandBack() {
+  auto untaken = std::exchange(untaken_, {});
+  if (!closed_) {
+    for (auto& request : untaken) {
+      request.completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
+    }
+    return;
+  }
+  // Once for the close, then again for each request sent here too late.
+  loop_.Post([closed = closed_, untaken = std::move(untaken), answered = answeredAny_]() mutable {
+    closed(std::move(untaken), answered);
+  });
 }
 
 }  // namespace platform::linux_backend

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/async_operation.h"
 #include "platform/buffer.h"
@@ -35,19 +36,29 @@ using touchpad_protocol::RequestHeader;
 // front fails with ETIMEDOUT and closes the connection, failing the ones
 // queued behind it too: a driver that never answers must not hold
 // descriptors and buffers for ever. An idle connection that the driver
-// closes is closed too, so that the next open connects again.
+// closes is closed too, so that the next open connects again. A driver that
+// stops taking requests (a send fails) still answers those it took; those
+// not sent whole were never acted on and are handed back when it closes.
 class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
  public:
-  // `closed` runs once, on the loop, after the socket is closed.
-  DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
-                   std::function<void()> closed);
+  struct Request {
+    uint32_t controlCode;
+    std::shared_ptr<Buffer> input;
+    std::shared_ptr<Buffer> output;
+    AsyncCompleter<uint32_t> completer;
+    std::shared_ptr<void> hold;  // kept until the request has finished
+  };
+  // Runs on the loop after the socket is closed, with the requests the
+  // driver never took and whether it answered any; again for each request
+  // sent on it after it stopped taking.
+  using Closed = std::function<void(std::vector<Request> untaken, bool answeredAny)>;
+
+  DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout, Closed closed);
   ~DeviceConnection();
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
 
-  // `hold` is kept until the request has finished.
-  void Enqueue(uint32_t controlCode, std::shared_ptr<Buffer> input, std::shared_ptr<Buffer> output,
-               AsyncCompleter<uint32_t> completer, std::shared_ptr<void> hold = nullptr);
+  void Enqueue(Request request);
   // Whether a request sent now can still be answered: open, and not closed
   // by the driver while idle.
   bool Usable() const;
@@ -59,10 +70,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
  private:
   struct Pending {
     std::array<uint8_t, kRequestHeaderSize> header;
-    std::shared_ptr<Buffer> input;
-    std::shared_ptr<Buffer> output;
-    AsyncCompleter<uint32_t> completer;
-    std::shared_ptr<void> hold;
+    Request request;
   };
   enum class Step { Moved, Blocked, Broken };
 
@@ -74,6 +82,8 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   Step ReceiveData();
   void FinishFront();
   void Break(int32_t failureCode);
+  void StopTaking();
+  void HandBack();
   void WaitFor(Glib::IOCondition condition);
   void StartDeadline();
   void CheckDeadline();
@@ -82,7 +92,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   WorkerLoop& loop_;
   posix::UniqueFd fd_;
   std::chrono::milliseconds answerTimeout_;
-  std::function<void()> closed_;
+  Closed closed_;
   std::optional<LoopTimer> deadline_;  // made on first use: it needs weak_from_this
   std::chrono::steady_clock::time_point frontSince_;
   std::deque<Pending> queue_;
@@ -95,6 +105,9 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   DescriptorWatch watch_;
   Glib::IOCondition watching_{};
   bool released_ = false;
+  bool refused_ = false;  // the driver takes no more requests
+  bool answeredAny_ = false;
+  std::vector<Request> untaken_;
 };
 
 }  // namespace platform::linux_backend

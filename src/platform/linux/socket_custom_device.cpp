@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/linux/device_connection.h"
 #include "platform/linux/loop_timer.h"
@@ -40,7 +41,7 @@ class SocketCustomDevice : public CustomDevice {
     auto [operation, completer] = MakeAsyncOperation<uint32_t>();
     loop_->RunOrPost([connection = connection_, controlCode = code.ControlCode(), input = std::move(input),
                       output = std::move(output), completer = std::move(completer), turn = turn_]() mutable {
-      connection->Enqueue(controlCode, std::move(input), std::move(output), std::move(completer), std::move(turn));
+      connection->Enqueue({controlCode, std::move(input), std::move(output), std::move(completer), std::move(turn)});
     });
     return operation;
   }
@@ -223,19 +224,44 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
       auto refused = std::move(waiting_);
       waiting_.clear();
       for (auto& completer : refused) completer.Fail(FailureException(OpenFailure(err), "cannot open " + path_));
+      auto unsent = std::exchange(resend_, {});
+      for (auto& request : unsent) request.completer.Fail(FailureException(OpenFailure(err), "cannot open " + path_));
       return;
     }
-    auto closed = [weak = weak_from_this(), generation = generation_ + 1] {
+    auto closed = [weak = weak_from_this(), generation = generation_ + 1](
+                      std::vector<DeviceConnection::Request> untaken, bool answeredAny) {
       auto self = weak.lock();
-      if (!self) return;
+      // A driver that answered nothing there would take nothing anywhere.
+      if (!self || !answeredAny) return FailAll(untaken);
       if (generation == self->generation_) self->Forget();
+      self->Resend(std::move(untaken));
       self->Grant();
     };
     connection_ = std::make_shared<DeviceConnection>(*loop_, std::move(fd), timeouts_.answer, std::move(closed));
     ++generation_;
     live_ = 0;
+    for (auto& request : std::exchange(resend_, {})) connection_->Enqueue(std::move(request));
     Grant();
     if (live_ == 0) StartIdle();
+  }
+
+  // Requests a closing connection never sent whole, in their order: the
+  // driver never acted on them, so they go on the next connection.
+  void Resend(std::vector<DeviceConnection::Request> untaken) {
+    if (untaken.empty()) return;
+    for (auto& request : untaken) resend_.push_back(std::move(request));
+    if (connection_ && connection_->Usable()) {
+      for (auto& request : std::exchange(resend_, {})) connection_->Enqueue(std::move(request));
+    } else {
+      Forget();
+      Connect();
+    }
+  }
+
+  static void FailAll(std::vector<DeviceConnection::Request>& requests) {
+    for (auto& request : requests) {
+      request.completer.Fail(FailureException(failure::FromErrno(ECONNRESET), "device connection closed"));
+    }
   }
 
   // A broken or idle-closed connection: later opens connect again.
@@ -274,6 +300,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
   DeviceTimeouts timeouts_;
   std::string path_;
   std::deque<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting_;
+  std::vector<DeviceConnection::Request> resend_;  // waiting for a connection
   std::shared_ptr<DeviceConnection> connection_;
   bool connecting_ = false;
   size_t live_ = 0;                // turns taken on this connection
