@@ -69,7 +69,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
 
  private:
   struct Pending {
-    std::array<uint8_t, kRequestHeaderSize> header;
+    std::array<uint8_t, kRequestHeaderSize> header{};
     Request request;
   };
   enum class Step { Moved, Blocked, Broken };
