@@ -12,14 +12,25 @@ namespace {
 
 using platform::linux_backend::WorkerLoop;
 
-class OwnThreadLoop : public UiLoop {
+// A UI loop whose queue is the dispatcher `Ui`.
+template <class Ui>
+class QueueOf : public UiLoop {
  public:
+  template <class... Args>
+  explicit QueueOf(Args&&... args) : ui_(std::forward<Args>(args)...) {}
   void RunAsync(platform::DispatcherPriority priority, std::function<void()> action) override {
     ui_.RunAsync(priority, std::move(action));
   }
   void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) override {
     ui_.RunAfter(delay, std::move(action));
   }
+
+ protected:
+  Ui ui_;
+};
+
+class OwnThreadLoop : public QueueOf<platform::headless::ManualDispatcher> {
+ public:
   std::shared_ptr<WorkerLoop> IoLoop() const override { return io_; }
   // Looks at `done` at least every 10 ms, also when nothing arrives: it may
   // wait on something outside, such as the driver.
@@ -30,24 +41,18 @@ class OwnThreadLoop : public UiLoop {
   }
 
  private:
-  platform::headless::ManualDispatcher ui_;
   std::shared_ptr<WorkerLoop> io_ = std::make_shared<WorkerLoop>();
 };
 
 // The default GLib context of the test's thread, turned by the test.
-class UiThreadLoop : public UiLoop {
+class UiThreadLoop : public QueueOf<platform::glib::GLibDispatcher> {
  public:
+  UiThreadLoop() : QueueOf([this](std::exception_ptr error) { uncaught_ = std::move(error); }) {}
   ~UiThreadLoop() override {
     // Let what the test left (closing connections, timers) run now, not in
     // the next test's turns.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-  }
-  void RunAsync(platform::DispatcherPriority priority, std::function<void()> action) override {
-    ui_.RunAsync(priority, std::move(action));
-  }
-  void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) override {
-    ui_.RunAfter(delay, std::move(action));
   }
   std::shared_ptr<WorkerLoop> IoLoop() const override { return io_; }
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
@@ -68,7 +73,6 @@ class UiThreadLoop : public UiLoop {
 
  private:
   std::exception_ptr uncaught_;
-  platform::glib::GLibDispatcher ui_{[this](std::exception_ptr error) { uncaught_ = std::move(error); }};
   std::shared_ptr<WorkerLoop> io_ = WorkerLoop::OnThisThread();
 };
 
