@@ -140,10 +140,14 @@ class OrcaEndToEnd : public ::testing::Test {
     other.present();
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.is_active() && !window.is_active(); }));
     // The other window goes: the window manager gives the focus back, which
-    // it may refuse a mere request for.
-    window.present();
+    // it may refuse a mere request for; now and then it ignores the first.
     other.set_visible(false);
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.is_active(); }));
+    bool back = false;
+    for (int attempt = 0; attempt < 3 && !back; ++attempt) {
+      window.present();
+      back = gtk_test::PumpUntil([&] { return window.is_active(); }, 4s);
+    }
+    ASSERT_TRUE(back);
   }
 
   bool Emulator(const std::string& command) { return session.Emulator().Control(command).rfind("ok", 0) == 0; }
