@@ -163,6 +163,26 @@ TEST_P(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
   EXPECT_EQ(StatusFigure(emulator, "accepted"), 2);
 }
 
+// A request made while the driver leaves an earlier one unanswered is not
+// held behind it for the whole answer time-out: it is not sent ahead of a
+// slow answer, and once the front request stalls it goes on a new connection.
+TEST_P(TransportTest, ARequestBehindOneTheDriverLeavesUnansweredGoesOnANewConnection) {
+  using namespace std::chrono_literals;
+  backend = std::make_shared<SocketCustomDeviceBackend>(loop, DeviceTimeouts{.answer = 2s, .stall = 200ms});
+  ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
+  auto hung = Request(CommandRequest(0x39));
+  // The next edit comes once the first has waited a while.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ui.RunUntil([&] { return std::chrono::steady_clock::now() - started >= 100ms; }));
+  auto behind = Request(CommandRequest(0x3D));
+  ASSERT_TRUE(ui.RunUntil([&] { return behind->done; }, 5s));
+  EXPECT_EQ(behind->failure, 0);
+  EXPECT_FALSE(hung->done);
+  EXPECT_EQ(StatusFigure(emulator, "accepted"), 2);
+  ASSERT_TRUE(Finish(hung));  // abandoned: nothing outlives the test
+  EXPECT_EQ(hung->failure, failure::FromErrno(ETIMEDOUT));
+}
+
 // Opens of one device share one connection, and it stays for the next open.
 TEST_P(TransportTest, OpensOfOneDeviceShareOneConnection) {
   std::vector<std::shared_ptr<Outcome>> outcomes;

@@ -56,9 +56,13 @@ class CountingPage : public OrvaneTouchpad::TouchpadPage {
   void FeaturesUnknown() override {}
   void ResetBtnControl() override {}
   void DefaultsDecoded() override {}
-  void RequestEnded(uint64_t, OrvaneTouchpad::TouchpadCommand, std::optional<int32_t>) override { ++ended; }
+  void RequestEnded(uint64_t, OrvaneTouchpad::TouchpadCommand, std::optional<int32_t> failure) override {
+    ++ended;
+    failed += failure.has_value();
+  }
   int shown = 0;
   int ended = 0;
+  int failed = 0;
 
  private:
   platform::Dispatcher& dispatcher_;
@@ -133,7 +137,8 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   TempFolder folder;
   EmulatorProcess emulator(folder.path);
   emulator.Start();
-  DeviceLayer layer({.answer = 1500ms, .connect = 30s});
+  // No reconnect while the figures are taken: the front write stalls with its time-out.
+  DeviceLayer layer({.answer = 1500ms, .connect = 30s, .stall = 1500ms});
   TouchpadSettings.DeviceId = emulator.SocketPath();
   // One answered request first, so what is made once on first use is not counted.
   OrvaneTouchpad::RequestReadSettings(layer.page);
@@ -162,14 +167,16 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   EXPECT_LT(residentHung, residentBefore + 8 * 1024);
   EXPECT_LT(cpuWhileHung, 200ms);
 
-  // The turns' worth of hung writes fail with their connection after the
-  // answer time-out; the opens still waiting connect again and go through
+  // The hung write fails after the answer time-out, with those sent whole
+  // behind it (as many as the socket took: the driver may have read them);
+  // the writes held back and the opens still waiting go on a new connection
   // once the driver answers again, and the last edit is what it keeps.
   ASSERT_EQ(emulator.Control("clear"), "ok rules cleared");
-  const bool allDone = layer.ui.RunUntil(
-      [&] { return std::stoul(StatusField(emulator.Control("status"), "requests")) >= 1 + kEdits - 8u; }, 30s);
+  const bool allDone = layer.ui.RunUntil([&] { return layer.page->ended == 1 + kEdits; }, 30s);
   EXPECT_TRUE(allDone) << emulator.Control("status");
-  EXPECT_EQ(StatusField(emulator.Control("status"), "requests"), std::to_string(1 + kEdits - 8));
+  EXPECT_GE(layer.page->failed, 1);
+  EXPECT_LT(layer.page->failed, 8);
+  EXPECT_EQ(StatusField(emulator.Control("status"), "requests"), std::to_string(1 + kEdits - layer.page->failed));
   // None of the application's own connections was closed to make room.
   EXPECT_EQ(StatusField(emulator.Control("status"), "shed"), "0");
   ASSERT_TRUE(linux_test::WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; }));
@@ -179,9 +186,9 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   if (!state.settings || (*state.settings)[4] != kEdits - 1) ++Figures().writesLost;
   std::printf(
       "500 edits against a hung driver: descriptors %zu -> %zu while hung -> %zu after; resident %zu -> %zu KiB; "
-      "CPU %lld ms in 1 s; connects %lu\n",
+      "CPU %lld ms in 1 s; connects %lu; failed %d\n",
       descriptorsBefore, descriptorsHung, OpenDescriptors(), residentBefore, residentHung,
-      static_cast<long long>(cpuWhileHung.count() / 1000), connects);
+      static_cast<long long>(cpuWhileHung.count() / 1000), connects, layer.page->failed);
   CountFault(!HasFailure());
 }
 

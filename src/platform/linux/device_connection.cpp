@@ -21,8 +21,12 @@ bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 }  // namespace
 
 DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
-                                   Closed closed)
-    : loop_(loop), fd_(std::move(fd)), answerTimeout_(answerTimeout), closed_(std::move(closed)) {}
+                                   std::chrono::milliseconds stall, Closed closed)
+    : loop_(loop),
+      fd_(std::move(fd)),
+      answerTimeout_(answerTimeout),
+      stall_(std::min(stall, answerTimeout)),
+      closed_(std::move(closed)) {}
 
 // Every path that finishes a connection closes it first; one still open here
 // goes down with its loop, which must not be handed new work.
@@ -30,9 +34,9 @@ DeviceConnection::~DeviceConnection() { watch_.Stop(); }
 
 void DeviceConnection::Enqueue(Request request) {
   if (refused_) {
-    // Sent by a device object opened before the driver stopped taking.
+    // Sent by a device object opened before this connection stopped taking.
     untaken_.push_back(std::move(request));
-    if (!fd_) HandBack();
+    HandBack();
     return;
   }
   if (!fd_) {
@@ -47,15 +51,23 @@ void DeviceConnection::Enqueue(Request request) {
 
 bool DeviceConnection::Usable() const {
   if (!fd_ || refused_) return false;
-  if (!queue_.empty()) return true;
+  if (!queue_.empty()) return !FrontWaited(stall_);
   // Idle, nothing may be readable: a driver's close reads as 0 bytes here.
   uint8_t byte = 0;
   const ssize_t n = recv(fd_.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   return n < 0 && WouldBlock(errno);
 }
 
-bool DeviceConnection::StalledFor(std::chrono::milliseconds time) const {
-  return fd_ && !queue_.empty() && std::chrono::steady_clock::now() - frontSince_ >= time;
+bool DeviceConnection::FrontWaited(std::chrono::milliseconds time) const {
+  return !queue_.empty() && std::chrono::steady_clock::now() - frontSince_ >= time;
+}
+
+// The front request, and one partly sent, always go out; the rest only
+// while the front is answered promptly, so that they can still go elsewhere
+// when it stalls.
+bool DeviceConnection::WantsToSend() const {
+  if (sent_ >= queue_.size()) return false;
+  return sent_ == 0 || sendProgress_ > 0 || !FrontWaited(kPromptAnswer);
 }
 
 void DeviceConnection::Release() {
@@ -83,7 +95,7 @@ void DeviceConnection::Pump(bool woken) {
   bool receiveBlocked = !woken;
   for (bool moved = true; moved;) {
     moved = false;
-    if (!sendBlocked && sent_ < queue_.size()) {
+    if (!sendBlocked && WantsToSend()) {
       const Step sending = Send();
       if (sending == Step::Broken) return;
       sendBlocked = sending == Step::Blocked;
@@ -100,7 +112,7 @@ void DeviceConnection::Pump(bool woken) {
     if (queue_.empty()) return Pump(false);
   }
   Glib::IOCondition condition{};
-  if (sent_ < queue_.size()) condition |= Glib::IOCondition::IO_OUT;
+  if (WantsToSend()) condition |= Glib::IOCondition::IO_OUT;
   if (sent_ > 0) condition |= Glib::IOCondition::IO_IN;
   WaitFor(condition);
 }
@@ -125,7 +137,7 @@ DeviceConnection::Step DeviceConnection::Send() {
   if (n < 0) {
     if (errno == EINTR) return Step::Moved;
     if (WouldBlock(errno)) return Step::Blocked;
-    StopTaking();
+    StopTaking(sent_);
     return fd_ ? Step::Blocked : Step::Broken;
   }
   sendProgress_ += static_cast<size_t>(n);
@@ -213,13 +225,14 @@ void DeviceConnection::Break(int32_t failureCode) {
   }
 }
 
-// A driver acts only on whole requests: those not sent whole go elsewhere,
-// and those sent whole are still answered before the connection closes.
-void DeviceConnection::StopTaking() {
+// A driver acts only on whole requests: those from `from` on go elsewhere,
+// and those before it are still answered before the connection closes.
+void DeviceConnection::StopTaking(size_t from) {
   refused_ = true;
-  for (size_t i = sent_; i < queue_.size(); ++i) untaken_.push_back(std::move(queue_[i].request));
-  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(sent_), queue_.end());
-  sendProgress_ = 0;
+  for (size_t i = from; i < queue_.size(); ++i) untaken_.push_back(std::move(queue_[i].request));
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(from), queue_.end());
+  if (from == sent_) sendProgress_ = 0;
+  HandBack();
   if (queue_.empty()) Close();
 }
 
@@ -243,14 +256,22 @@ void DeviceConnection::StartDeadline() {
       if (auto self = weak.lock()) self->CheckDeadline();
     });
   }
-  deadline_->Arm(answerTimeout_);
+  deadline_->Arm(stall_);
 }
 
 void DeviceConnection::CheckDeadline() {
   if (!fd_ || queue_.empty()) return;
   const auto waited = std::chrono::steady_clock::now() - frontSince_;
+  if (waited >= stall_ && !refused_) {
+    // Stalled: what is not out yet goes on another connection; one partly
+    // sent must be finished, or the stream would break.
+    stalled_ = true;
+    StopTaking(sent_ + (sendProgress_ > 0 ? 1 : 0));
+    if (!fd_) return;
+  }
   if (waited >= answerTimeout_) return Break(kNoAnswer);
-  deadline_->Arm(std::chrono::ceil<std::chrono::milliseconds>(answerTimeout_ - waited));
+  const auto next = (refused_ ? answerTimeout_ : stall_) - waited;
+  deadline_->Arm(std::chrono::ceil<std::chrono::milliseconds>(next));
 }
 
 void DeviceConnection::Close() {
@@ -271,8 +292,10 @@ void DeviceConnection::HandBack() {
     return;
   }
   // Once for the close, then again for each request sent here too late.
-  loop_.Post([closed = closed_, untaken = std::move(untaken), answered = answeredAny_]() mutable {
-    closed(std::move(untaken), answered);
+  // A driver that stopped taking before it answered anything here would
+  // take nothing anywhere; one that is slow on one request may on another.
+  loop_.Post([closed = closed_, untaken = std::move(untaken), resend = stalled_ || answeredAny_]() mutable {
+    closed(std::move(untaken), resend);
   });
 }
 

@@ -38,7 +38,11 @@ using touchpad_protocol::RequestHeader;
 // descriptors and buffers for ever. An idle connection that the driver
 // closes is closed too, so that the next open connects again. A driver that
 // stops taking requests (a send fails) still answers those it took; those
-// not sent whole were never acted on and are handed back when it closes.
+// not sent whole were never acted on and are handed back. Requests are sent
+// ahead only while the front one is answered promptly, and once it has waited
+// `stall` those not sent are handed back too: an edit made while the driver
+// leaves a request unanswered goes on a new connection within a second, not
+// after the whole answer time-out.
 class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
  public:
   struct Request {
@@ -48,22 +52,24 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
     AsyncCompleter<uint32_t> completer;
     std::shared_ptr<void> hold;  // kept until the request has finished
   };
-  // Runs on the loop after the socket is closed, with the requests the
-  // driver never took and whether it answered any; again for each request
-  // sent on it after it stopped taking.
-  using Closed = std::function<void(std::vector<Request> untaken, bool answeredAny)>;
+  // Runs on the loop when the connection takes no more requests (the
+  // driver stopped taking them, or it stalled) and when it closes, with the
+  // requests it hands back and whether they are worth sending elsewhere.
+  using Closed = std::function<void(std::vector<Request> untaken, bool resend)>;
+  // A request is sent ahead of the answers before it only while the front
+  // one has waited less than this.
+  static constexpr std::chrono::milliseconds kPromptAnswer{20};
 
-  DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout, Closed closed);
+  DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
+                   std::chrono::milliseconds stall, Closed closed);
   ~DeviceConnection();
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
 
   void Enqueue(Request request);
-  // Whether a request sent now can still be answered: open, and not closed
-  // by the driver while idle.
+  // Whether a request sent now can still be answered soon: open, taking
+  // requests, not stalled, and not closed by the driver while idle.
   bool Usable() const;
-  // Whether the request at the front has waited for its answer this long.
-  bool StalledFor(std::chrono::milliseconds time) const;
   // Nobody will queue more: close once nothing is pending.
   void Release();
 
@@ -82,8 +88,10 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   Step ReceiveData();
   void FinishFront();
   void Break(int32_t failureCode);
-  void StopTaking();
+  void StopTaking(size_t from);
   void HandBack();
+  bool FrontWaited(std::chrono::milliseconds time) const;
+  bool WantsToSend() const;
   void WaitFor(Glib::IOCondition condition);
   void StartDeadline();
   void CheckDeadline();
@@ -92,6 +100,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   WorkerLoop& loop_;
   posix::UniqueFd fd_;
   std::chrono::milliseconds answerTimeout_;
+  std::chrono::milliseconds stall_;
   Closed closed_;
   std::optional<LoopTimer> deadline_;  // made on first use: it needs weak_from_this
   std::chrono::steady_clock::time_point frontSince_;
@@ -105,8 +114,9 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   DescriptorWatch watch_;
   Glib::IOCondition watching_{};
   bool released_ = false;
-  bool refused_ = false;  // the driver takes no more requests
+  bool refused_ = false;  // takes no more requests: the driver stopped, or it stalled
   bool answeredAny_ = false;
+  bool stalled_ = false;
   std::vector<Request> untaken_;
 };
 

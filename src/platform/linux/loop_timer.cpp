@@ -33,9 +33,11 @@ gboolean LoopTimer::Fire(gpointer data) {
 }
 
 void LoopTimer::Arm(std::chrono::milliseconds delay) {
-  if (armed_) return;
+  const gint64 at = g_get_monotonic_time() + std::chrono::microseconds(delay).count();
+  if (armed_ && readyAt_ <= at) return;
   armed_ = true;
-  g_source_set_ready_time(source_, g_get_monotonic_time() + std::chrono::microseconds(delay).count());
+  readyAt_ = at;
+  g_source_set_ready_time(source_, at);
 }
 
 void LoopTimer::Stop() {

@@ -21,7 +21,8 @@ class LoopTimer {
   LoopTimer(const LoopTimer&) = delete;
   LoopTimer& operator=(const LoopTimer&) = delete;
 
-  // Fires once, `delay` from now, unless armed already or stopped first.
+  // Fires once, `delay` from now, or earlier when armed already for an
+  // earlier time; unless stopped first.
   void Arm(std::chrono::milliseconds delay);
   void Stop();
 
@@ -31,6 +32,7 @@ class LoopTimer {
   GSource* source_;
   std::function<void()> fire_;
   bool armed_ = false;
+  gint64 readyAt_ = 0;  // monotonic µs, while armed
 };
 
 }  // namespace platform::linux_backend

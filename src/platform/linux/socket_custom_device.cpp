@@ -195,7 +195,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
     if (waiting_.empty()) return;
     // A stalled connection keeps its requests until they end, but new
     // opens connect anew.
-    if (connection_ && (!connection_->Usable() || connection_->StalledFor(timeouts_.stall))) Forget();
+    if (connection_ && !connection_->Usable()) Forget();
     while (!waiting_.empty() && live_ < kLiveOpens) {
       if (!connection_) return Connect();
       ++live_;
@@ -229,15 +229,15 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
       return;
     }
     auto closed = [weak = weak_from_this(), generation = generation_ + 1](
-                      std::vector<DeviceConnection::Request> untaken, bool answeredAny) {
+                      std::vector<DeviceConnection::Request> untaken, bool resend) {
       auto self = weak.lock();
-      // A driver that answered nothing there would take nothing anywhere.
-      if (!self || !answeredAny) return FailAll(untaken);
+      if (!self || !resend) return FailAll(untaken);
       if (generation == self->generation_) self->Forget();
       self->Resend(std::move(untaken));
       self->Grant();
     };
-    connection_ = std::make_shared<DeviceConnection>(*loop_, std::move(fd), timeouts_.answer, std::move(closed));
+    connection_ =
+        std::make_shared<DeviceConnection>(*loop_, std::move(fd), timeouts_.answer, timeouts_.stall, std::move(closed));
     ++generation_;
     live_ = 0;
     for (auto& request : std::exchange(resend_, {})) connection_->Enqueue(std::move(request));
