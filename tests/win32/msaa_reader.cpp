@@ -110,8 +110,7 @@ Facts ReadOnce(HWND window) {
 }
 
 // A reader asks again until the page answers; how often it had to is
-// printed. (Under Wine 8 one object now and then answers E_FAIL to every
-// read of a run.)
+// printed.
 int retries = 0;
 Facts ReadWindow(HWND window) {
   Facts facts;
@@ -139,15 +138,21 @@ bool Saw(DWORD event, HWND window) {
 
 int main() {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  // The window comes first, then the page inside it, then its controls.
+  // The window comes first, then the page inside it, then its controls one
+  // by one: the banner is there before the switch or the picture.
   HWND top = nullptr, page = nullptr;
+  const auto controlsMade = [&] {
+    for (const int id : {kPalmSlider, kSwitch, kDeviceCommandLink, kPicture, kBanner})
+      if (!GetDlgItem(page, id)) return false;
+    return true;
+  };
   WaitFor([&] {
     top = FindWindowW(L"OrvaneTouchpadWindow", nullptr);
     page = top ? FindWindowExW(top, nullptr, MAKEINTATOM(32770), nullptr) : nullptr;
-    return page && GetDlgItem(page, kBanner);
+    return page && controlsMade();
   });
-  if (!page || !GetDlgItem(page, kBanner)) {
-    std::printf("FAILED: no page window\n");
+  if (!page || !controlsMade()) {
+    std::printf("FAILED: no page window with all its controls\n");
     return 1;
   }
   HWND toggle = GetDlgItem(page, kSwitch), palm = GetDlgItem(page, kPalmSlider);
