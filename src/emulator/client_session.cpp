@@ -178,6 +178,7 @@ void ClientSession::SendAnswer(uint32_t status, std::vector<uint8_t> output, boo
       // Taking nothing more in, a request sent in reply fails at the
       // client's send instead of vanishing unread when the connection closes.
       shutdown(fd_.Get(), SHUT_RD);
+      readShut_ = true;
       closeAfter = true;
     }
   }
@@ -214,8 +215,14 @@ bool ClientSession::WriteAnswer() {
   if (progress_ < total) return true;
 
   if (closeAfterWrite_) {
-    Close();
-    return false;
+    // A request that came whole just before the read side was shut is
+    // still there to read: it is answered, not dropped unread.
+    int unread = 0;
+    if (!readShut_ || ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread == 0) {
+      Close();
+      return false;
+    }
+    closeAfterWrite_ = false;
   }
   output_ = {};
   phase_ = Phase::ReadingHeader;

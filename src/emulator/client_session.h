@@ -82,6 +82,7 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   std::array<uint8_t, touchpad_protocol::kAnswerHeaderSize> answerHeader_{};
   std::vector<uint8_t> output_;
   bool closeAfterWrite_ = false;
+  bool readShut_ = false;  // taking no more requests, to make room
   uint64_t served_ = 0;
   sigc::connection watch_;
   sigc::connection timer_;

@@ -94,33 +94,37 @@ void FakeDriver::Serve() {
 }
 
 void FakeDriver::ServeConnection(int fd) {
+  bool stopped = false;
   for (;;) {
     std::array<uint8_t, kRequestHeaderSize> header{};
-    if (!ReadExactly(fd, header.data(), header.size())) return;
+    // Once stopped, what was queued before is still read, then nothing.
+    if (!ReadExactly(fd, header.data(), header.size())) break;
     const auto parse = ParseRequestHeader(header);
     if (parse.error != FrameError::None) return;
     std::vector<uint8_t> input(parse.header.inputLength);
-    if (!ReadExactly(fd, input.data(), input.size())) return;
+    if (!ReadExactly(fd, input.data(), input.size())) break;
     const Answer answer = script_(input);
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(std::move(input));
     }
     int unread = 0;
-    const bool stops = taking_ == Taking::UntilNothingWaits && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
-    if (stops) shutdown(fd, SHUT_RD);
+    if (!stopped && taking_ == Taking::UntilNothingWaits && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0) {
+      shutdown(fd, SHUT_RD);
+      stopped = true;
+    }
     const auto answerHeader = EncodeAnswerHeader({answer.status, static_cast<uint32_t>(answer.bytes.size())});
     if (!WriteAll(fd, answerHeader.data(), answerHeader.size()) ||
         !WriteAll(fd, answer.bytes.data(), answer.bytes.size()) ||
         !WriteAll(fd, answer.trailing.data(), answer.trailing.size())) {
       return;
     }
-    if (stops) {
-      pollfd next[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      while (poll(next, 2, -1) < 0) {
-      }
-      return;
-    }
+  }
+  if (!stopped) return;
+  // Kept open until another connection comes, so that the client learns of
+  // the stop only when it sends.
+  pollfd next[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+  while (poll(next, 2, -1) < 0) {
   }
 }
 

@@ -143,6 +143,7 @@ DeviceConnection::Step DeviceConnection::Send() {
   sendProgress_ += static_cast<size_t>(n);
   if (sendProgress_ == total) {
     ++sent_;
+    tookAny_ = true;
     sendProgress_ = 0;
   }
   return Step::Moved;
@@ -204,7 +205,6 @@ void DeviceConnection::FinishFront() {
   --sent_;
   receivingData_ = false;
   receiveProgress_ = 0;
-  answeredAny_ = true;
   if (!queue_.empty()) StartDeadline();
   if (answer_.status != 0) {
     front.request.completer.Fail(
@@ -292,9 +292,9 @@ void DeviceConnection::HandBack() {
     return;
   }
   // Once for the close, then again for each request sent here too late.
-  // A driver that stopped taking before it answered anything here would
-  // take nothing anywhere; one that is slow on one request may on another.
-  loop_.Post([closed = closed_, untaken = std::move(untaken), resend = stalled_ || answeredAny_]() mutable {
+  // A driver that stopped taking before it took anything here would take
+  // nothing anywhere; one that is slow on one request may take another.
+  loop_.Post([closed = closed_, untaken = std::move(untaken), resend = stalled_ || tookAny_]() mutable {
     closed(std::move(untaken), resend);
   });
 }

@@ -115,7 +115,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   Glib::IOCondition watching_{};
   bool released_ = false;
   bool refused_ = false;  // takes no more requests: the driver stopped, or it stalled
-  bool answeredAny_ = false;
+  bool tookAny_ = false;  // a request went out whole
   bool stalled_ = false;
   std::vector<Request> untaken_;
 };
