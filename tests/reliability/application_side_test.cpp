@@ -137,8 +137,8 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   TempFolder folder;
   EmulatorProcess emulator(folder.path);
   emulator.Start();
-  // No reconnect while the figures are taken: the front write stalls with its time-out.
-  DeviceLayer layer({.answer = 1500ms, .connect = 30s, .stall = 1500ms});
+  // No reconnect while the figures are taken: the front write stalls after them.
+  DeviceLayer layer({.answer = 1500ms, .connect = 30s, .stall = 1400ms});
   TouchpadSettings.DeviceId = emulator.SocketPath();
   // One answered request first, so what is made once on first use is not counted.
   OrvaneTouchpad::RequestReadSettings(layer.page);

@@ -262,7 +262,8 @@ void DeviceConnection::StartDeadline() {
 void DeviceConnection::CheckDeadline() {
   if (!fd_ || queue_.empty()) return;
   const auto waited = std::chrono::steady_clock::now() - frontSince_;
-  if (waited >= stall_ && !refused_) {
+  const bool stallsFirst = stall_ < answerTimeout_;
+  if (stallsFirst && waited >= stall_ && !refused_) {
     // Stalled: what is not out yet goes on another connection; one partly
     // sent must be finished, or the stream would break.
     stalled_ = true;
@@ -270,7 +271,7 @@ void DeviceConnection::CheckDeadline() {
     if (!fd_) return;
   }
   if (waited >= answerTimeout_) return Break(kNoAnswer);
-  const auto next = (refused_ ? answerTimeout_ : stall_) - waited;
+  const auto next = (refused_ || !stallsFirst ? answerTimeout_ : stall_) - waited;
   deadline_->Arm(std::chrono::ceil<std::chrono::milliseconds>(next));
 }
 

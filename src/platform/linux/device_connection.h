@@ -40,9 +40,10 @@ using touchpad_protocol::RequestHeader;
 // stops taking requests (a send fails) still answers those it took; those
 // not sent whole were never acted on and are handed back. Requests are sent
 // ahead only while the front one is answered promptly, and once it has waited
-// `stall` those not sent are handed back too: an edit made while the driver
-// leaves a request unanswered goes on a new connection within a second, not
-// after the whole answer time-out.
+// `stall` (when that comes before the answer time-out) those not sent are
+// handed back too: an edit made while the driver leaves a request unanswered
+// goes on a new connection within a second, not after the whole answer
+// time-out.
 class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
  public:
   struct Request {
