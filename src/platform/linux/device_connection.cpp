@@ -49,10 +49,12 @@ void DeviceConnection::Enqueue(Request request) {
   Pump(false);
 }
 
-bool DeviceConnection::Usable() const {
-  if (!fd_ || refused_) return false;
-  if (!queue_.empty()) return !FrontWaited(stall_);
-  // Idle, nothing may be readable: a driver's close reads as 0 bytes here.
+// A driver's close while idle is not looked for here: the watch reports it,
+// and a request sent into it is handed back unsent.
+bool DeviceConnection::Usable() const { return fd_ && !refused_ && !FrontWaited(stall_); }
+
+// Idle, nothing may be readable: a driver's close reads as 0 bytes here.
+bool DeviceConnection::QuietWhileIdle() const {
   uint8_t byte = 0;
   const ssize_t n = recv(fd_.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   return n < 0 && WouldBlock(errno);
@@ -86,8 +88,12 @@ void DeviceConnection::Pump(bool woken) {
   if (queue_.empty()) {
     if (released_ || refused_) return Close();
     // Anything readable while nothing is asked is the driver closing, or a
-    // stream that cannot be trusted any more.
-    if (woken && !Usable()) return Close();
+    // stream that cannot be trusted any more. Nothing was lost: what is
+    // queued from now on goes elsewhere.
+    if (woken && !QuietWhileIdle()) {
+      refused_ = true;
+      return Close();
+    }
     return WaitFor(Glib::IOCondition::IO_IN);
   }
   bool sendBlocked = false;

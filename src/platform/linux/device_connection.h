@@ -69,7 +69,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
 
   void Enqueue(Request request);
   // Whether a request sent now can still be answered soon: open, taking
-  // requests, not stalled, and not closed by the driver while idle.
+  // requests and not stalled.
   bool Usable() const;
   // Nobody will queue more: close once nothing is pending.
   void Release();
@@ -92,6 +92,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   void StopTaking(size_t from);
   void HandBack();
   bool FrontWaited(std::chrono::milliseconds time) const;
+  bool QuietWhileIdle() const;
   bool WantsToSend() const;
   void WaitFor(Glib::IOCondition condition);
   void StartDeadline();
@@ -115,7 +116,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   DescriptorWatch watch_;
   Glib::IOCondition watching_{};
   bool released_ = false;
-  bool refused_ = false;  // takes no more requests: the driver stopped, or it stalled
+  bool refused_ = false;  // takes no more requests: the driver stopped or closed, or it stalled
   bool tookAny_ = false;  // a request went out whole
   bool stalled_ = false;
   std::vector<Request> untaken_;
