@@ -6,16 +6,23 @@
 
 #include "platform/dispatcher.h"
 
+typedef struct _GSource GSource;
+
 namespace platform::glib {
 
 // The UI thread's queue is the GLib main loop: Normal actions run at the
 // default priority, Low ones after everything else, drawing included. Within
-// one priority GLib keeps queue order. RunAsync may be called from any thread.
-// An action that throws hands the exception to `onUncaught`, since it cannot
-// travel through GLib's C frames.
+// one priority actions run in queue order. RunAsync may be called from any
+// thread. An action that throws hands the exception to `onUncaught`, since it
+// cannot travel through GLib's C frames.
 class GLibDispatcher : public Dispatcher {
  public:
   explicit GLibDispatcher(std::function<void(std::exception_ptr)> onUncaught);
+  // Actions still queued run all the same; the queues go once they are empty.
+  ~GLibDispatcher() override;
+  GLibDispatcher(const GLibDispatcher&) = delete;
+  GLibDispatcher& operator=(const GLibDispatcher&) = delete;
+
   void RunAsync(DispatcherPriority priority, std::function<void()> action) override;
   // A GLib timeout at the default priority.
   void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) override;
@@ -23,6 +30,8 @@ class GLibDispatcher : public Dispatcher {
  private:
   // Shared with queued actions, which may outlive the dispatcher.
   std::shared_ptr<const std::function<void(std::exception_ptr)>> onUncaught_;
+  GSource* normal_;
+  GSource* low_;
 };
 
 }  // namespace platform::glib
