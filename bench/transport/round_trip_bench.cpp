@@ -32,27 +32,28 @@ using platform::CustomDevice;
 constexpr int kRounds = 200;
 constexpr int kSamples = 9;
 
-// Starts one read through the application's backend; `done` counts finished
-// decodes on the UI thread. A fresh buffer every time, as the requests do.
+// Starts one read through the application's backend; `finished` runs on
+// the UI thread once it is decoded. A fresh buffer every time, as the
+// requests do.
 void StartRequest(platform::CustomDeviceBackend& backend, platform::Dispatcher& ui, const std::string& path,
-                  int& done) {
+                  const std::function<void()>& finished) {
   backend.Open(path, platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
-      .Then(ui, [&ui, &done](AsyncResult<std::shared_ptr<CustomDevice>> opened) {
+      .Then(ui, [&ui, &finished](AsyncResult<std::shared_ptr<CustomDevice>> opened) {
         auto buffer = std::make_shared<platform::Buffer>(TransferBufferSize);
         buffer->SetLength(TransferBufferSize);
         BuildRequest(buffer->Bytes(), TouchpadCommand::GetUserData);
         opened.Get()
             ->SendIOControlAsync(TouchpadControlCode(), buffer, buffer)
-            .Then(ui, [buffer, &done](AsyncResult<uint32_t> sent) {
+            .Then(ui, [buffer, &finished](AsyncResult<uint32_t> sent) {
               sent.Get();
               volatile auto decoded = DecodeUserData(buffer->Bytes()).Palm_Level;
               (void)decoded;
-              ++done;
+              finished();
             });
       });
 }
 
-// Turns the UI thread's GLib loop until `done` holds, for at most 10 s.
+// Turns the UI thread's GLib loop until `done` holds, for at most 60 s.
 bool TurnUntil(const std::function<bool()>& done) {
   bool expired = false;
   auto timer = Glib::signal_timeout().connect(
@@ -60,7 +61,7 @@ bool TurnUntil(const std::function<bool()>& done) {
         expired = true;
         return false;
       },
-      10000);
+      60000);
   while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
   timer.disconnect();
   return done();
@@ -68,17 +69,24 @@ bool TurnUntil(const std::function<bool()>& done) {
 
 // One sample: the average of `kRounds` rounds of `inFlight` requests each,
 // on a backend of its own (its first connect counted in), its I/O on the UI
-// thread's loop as in the application.
+// thread's loop as in the application. Each round starts from the callback
+// that ends the one before, as the page starts its requests from the loop.
 double FullRoundTripMicros(const std::string& path, int inFlight) {
   platform::glib::GLibDispatcher ui([](std::exception_ptr error) { std::rethrow_exception(error); });
   auto backend = std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(
       platform::linux_backend::WorkerLoop::OnThisThread());
+  const int total = kRounds * inFlight;
+  int done = 0;
+  std::function<void()> finished;
+  auto startRound = [&] {
+    for (int i = 0; i < inFlight; ++i) StartRequest(*backend, ui, path, finished);
+  };
+  finished = [&] {
+    if (++done % inFlight == 0 && done < total) startRound();
+  };
   const auto start = Clock::now();
-  for (int round = 0; round < kRounds; ++round) {
-    int done = 0;
-    for (int i = 0; i < inFlight; ++i) StartRequest(*backend, ui, path, done);
-    if (!TurnUntil([&] { return done == inFlight; })) return -1;
-  }
+  ui.RunAsync(platform::DispatcherPriority::Normal, startRound);
+  if (!TurnUntil([&] { return done == total; })) return -1;
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
 }
 
