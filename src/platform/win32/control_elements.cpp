@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/win32/mirroring.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
 
@@ -169,8 +170,10 @@ void ButtonElement::DrawLink(const DRAWITEMSTRUCT& item) const {
   // Some themes (and Wine's) give the link colour too little contrast.
   SetTextColor(item.hDC, enabled ? ReadableLinkColour(GetSysColor(COLOR_HOTLIGHT), GetSysColor(COLOR_WINDOW))
                                  : GetSysColor(COLOR_GRAYTEXT));
+  const bool rtl = GetFlowDirection() == ui::FlowDirection::RightToLeft;
   UINT format = DT_SINGLELINE | DT_VCENTER;
-  if (GetFlowDirection() == ui::FlowDirection::RightToLeft) format |= DT_RIGHT | DT_RTLREADING;
+  if (rtl) format |= DT_RTLREADING;
+  if (RightIn(window_, rtl)) format |= DT_RIGHT;
   const std::wstring text = TextOf(window_);
   DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &box, format);
   if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);

@@ -13,6 +13,7 @@
 #include "platform/ui/page_elements.h"
 #include "platform/win32/app_window.h"
 #include "platform/win32/control_elements.h"
+#include "platform/win32/mirroring.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
 #include "platform/win32/status_banner_element.h"
@@ -236,9 +237,12 @@ template <class T, class... Args>
 Made MakeWindowElement(HWND control, std::shared_ptr<PageLayout> layout, Args&&... args) {
   auto element = std::make_shared<T>(control, layout, std::forward<Args>(args)...);
   // The template places the control; the page may place it anew.
-  RECT box{};
+  RECT box{}, page{};
   GetWindowRect(control, &box);
   MapWindowPoints(nullptr, layout->Root(), reinterpret_cast<POINT*>(&box), 2);
+  GetClientRect(layout->Root(), &page);
+  // The page measures from the screen's left, also where the template is mirrored.
+  box = InClientOf(layout->Root(), box, page.right);
   const double scale = layout->Scale();
   element->InitPlacement({box.left / scale, box.top / scale, 0, 0}, ui::HorizontalAlignment::Left);
   const SIZE natural{static_cast<LONG>(std::lround((box.right - box.left) / scale)),

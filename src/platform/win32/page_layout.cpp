@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/win32/mirroring.h"
+
 namespace platform::win32 {
 
 double AlignedLeft(ui::HorizontalAlignment alignment, const ui::Thickness& margin, double width, double available) {
@@ -28,7 +30,7 @@ void PageLayout::AddCompanion(HWND window, HWND anchor, Beside where, SIZE natur
   companions_.push_back({window, anchor, where, natural});
 }
 
-void PageLayout::PlaceCompanion(const Companion& companion, const Placed* anchor) const {
+void PageLayout::PlaceCompanion(const Companion& companion, const Placed* anchor, LONG rootWidth) const {
   ShowWindow(companion.window, anchor ? SW_SHOWNA : SW_HIDE);
   if (!anchor) return;
   const double scale = Scale();
@@ -38,12 +40,17 @@ void PageLayout::PlaceCompanion(const Companion& companion, const Placed* anchor
   // The start is at the right in a right-to-left flow.
   const bool atRight = (companion.where == Beside::UnderEnd) != anchor->rightToLeft;
   const int left = atRight ? static_cast<int>(box.right) - width : static_cast<int>(box.left);
-  MoveWindow(companion.window, left, box.bottom, width, height, TRUE);
+  Move(companion.window, {left, box.bottom, left + width, box.bottom + height}, rootWidth);
   const bool alignRight = companion.where == Beside::Under ? anchor->rightToLeft : atRight;
   const LONG_PTR style = GetWindowLongPtrW(companion.window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
-  SetWindowLongPtrW(companion.window, GWL_STYLE, style | (alignRight ? SS_RIGHT : SS_LEFT));
+  SetWindowLongPtrW(companion.window, GWL_STYLE, style | (RightIn(companion.window, alignRight) ? SS_RIGHT : SS_LEFT));
   const LONG_PTR extended = GetWindowLongPtrW(companion.window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_RTLREADING);
   SetWindowLongPtrW(companion.window, GWL_EXSTYLE, extended | (anchor->rightToLeft ? WS_EX_RTLREADING : 0));
+}
+
+void PageLayout::Move(HWND window, const RECT& box, LONG rootWidth) const {
+  const RECT inRoot = InClientOf(root_, box, rootWidth);
+  MoveWindow(window, inRoot.left, inRoot.top, inRoot.right - inRoot.left, inRoot.bottom - inRoot.top, TRUE);
 }
 
 void PageLayout::SetTopStrip(HWND window, std::function<int(int width)> heightFor) {
@@ -92,13 +99,13 @@ void PageLayout::Arrange() const {
                    top + static_cast<LONG>(std::lround(margin.top * scale)),
                    static_cast<LONG>(std::lround((left + width) * scale)),
                    top + static_cast<LONG>(std::lround((margin.top + height) * scale))};
-    MoveWindow(item.window, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+    Move(item.window, box, client.right);
     placed[item.window] = {box, element->GetFlowDirection() == ui::FlowDirection::RightToLeft};
     bottom = std::max(bottom, top + static_cast<int>(std::lround((margin.top + height + margin.bottom) * scale)));
   }
   for (const auto& companion : companions_) {
     auto anchor = placed.find(companion.anchor);
-    PlaceCompanion(companion, anchor == placed.end() ? nullptr : &anchor->second);
+    PlaceCompanion(companion, anchor == placed.end() ? nullptr : &anchor->second, client.right);
   }
   // Everything moved with the strip: the places left behind are painted anew,
   // in the children too (the pointer surface lies under most of the page),

@@ -12,7 +12,8 @@ namespace platform::win32 {
 
 // Places the page's window elements inside LayoutRoot by their alignment,
 // margin, size and visibility, as the page set them, in device-independent
-// pixels scaled to the window's DPI. A collapsed element is hidden and takes
+// pixels scaled to the window's DPI. The page's left and right are the
+// screen's, also in a mirrored page. A collapsed element is hidden and takes
 // no space. Elements report a change and the whole page is placed again:
 // sixteen elements cost nothing.
 class PageLayout {
@@ -53,10 +54,12 @@ class PageLayout {
     SIZE natural;
   };
   struct Placed {
-    RECT box;
+    RECT box;  // from the screen's left edge of the root
     bool rightToLeft;
   };
-  void PlaceCompanion(const Companion& companion, const Placed* anchor) const;
+  void PlaceCompanion(const Companion& companion, const Placed* anchor, LONG rootWidth) const;
+  // Places `window` at `box`, given from the screen's left edge of the root.
+  void Move(HWND window, const RECT& box, LONG rootWidth) const;
 
   HWND root_;
   std::vector<Item> items_;

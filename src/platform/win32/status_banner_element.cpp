@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win32/mirroring.h"
 #include "platform/win32/page_resources.h"
 #include "platform/win32/page_text.h"
 #include "platform/win32/wide_text.h"
@@ -170,20 +171,22 @@ void StatusBannerElement::PlaceChildren() const {
   const int textWidth =
       std::max<LONG>(0, static_cast<int>(client.right) - 2 * padding - (button ? action.cx + padding : 0));
   // The button sits at the end of the line: at the left in a right-to-left flow.
-  const bool rtl = GetFlowDirection() == ui::FlowDirection::RightToLeft;
-  const int textLeft = rtl && button ? 2 * padding + action.cx : padding;
-  const int actionLeft = rtl ? padding : client.right - padding - action.cx;
+  const bool actionAtLeft = !RightIn(window_, GetFlowDirection() == ui::FlowDirection::LeftToRight);
+  const int textLeft = actionAtLeft && button ? 2 * padding + action.cx : padding;
+  const int actionLeft = actionAtLeft ? padding : client.right - padding - action.cx;
   MoveWindow(text_, textLeft, padding, textWidth, std::max(0, static_cast<int>(client.bottom) - 2 * padding), TRUE);
   MoveWindow(action_, actionLeft, (client.bottom - action.cy) / 2, action.cx, action.cy, TRUE);
 }
 
 void StatusBannerElement::ApplyReadingOrder() {
   const bool rtl = GetFlowDirection() == ui::FlowDirection::RightToLeft;
-  const LONG_PTR extended = GetWindowLongPtrW(text_, GWL_EXSTYLE);
-  const LONG_PTR reading = WS_EX_RTLREADING | WS_EX_RIGHT;
-  SetWindowLongPtrW(text_, GWL_EXSTYLE, rtl ? (extended | reading) : (extended & ~reading));
+  const bool right = RightIn(text_, rtl);
+  LONG_PTR extended = GetWindowLongPtrW(text_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_RTLREADING | WS_EX_RIGHT);
+  if (rtl) extended |= WS_EX_RTLREADING;
+  if (right) extended |= WS_EX_RIGHT;
+  SetWindowLongPtrW(text_, GWL_EXSTYLE, extended);
   const LONG_PTR style = GetWindowLongPtrW(text_, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
-  SetWindowLongPtrW(text_, GWL_STYLE, style | (rtl ? SS_RIGHT : SS_LEFT));
+  SetWindowLongPtrW(text_, GWL_STYLE, style | (right ? SS_RIGHT : SS_LEFT));
   PlaceChildren();
   InvalidateRect(window_, nullptr, TRUE);
 }

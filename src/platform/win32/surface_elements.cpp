@@ -139,6 +139,10 @@ bool PanelElement::OnPointerMessage(UINT message, LPARAM lParam) {
 
 CanvasElement::CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SIZE declared)
     : WindowElement(window, std::move(layout)) {
+  // The pad lies as it lies in a mirrored page too: its left edge drawn at
+  // the left, and the pointer's x growing to the right.
+  SetWindowLongPtrW(window, GWL_EXSTYLE,
+                    GetWindowLongPtrW(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL));
   // The page reads the picture's declared size as the SmartArea's space.
   WindowElement::SetWidth(declared.cx);
   WindowElement::SetHeight(declared.cy);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/ui/elements.h"
+#include "platform/win32/mirroring.h"
 #include "platform/win32/page_layout.h"
 
 namespace platform::win32 {
@@ -35,9 +36,11 @@ class WindowElement : public Interface, public ScreenPlaced, public ParentMessag
 
   HWND Handle() const { return window_; }
   POINT ScreenOrigin() const override {
-    POINT origin{0, 0};
-    ClientToScreen(window_, &origin);
-    return origin;
+    // Not the client origin, which is the top right corner of a mirrored window.
+    RECT box{};
+    GetClientRect(window_, &box);
+    MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+    return {box.left, box.top};
   }
   bool OnParentMessage(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
 
@@ -90,13 +93,15 @@ class WindowElement : public Interface, public ScreenPlaced, public ParentMessag
   }
 
  protected:
-  // Texts read right to left in a right-to-left flow; the window itself is
-  // never mirrored, so the layout stays in physical terms.
+  // Texts read right to left in a right-to-left flow, from the screen's
+  // right: a mirrored window's own left.
   virtual void ApplyReadingOrder() {
-    const LONG_PTR extended = GetWindowLongPtrW(window_, GWL_EXSTYLE);
-    const LONG_PTR rtl = WS_EX_RTLREADING | WS_EX_RIGHT;
-    SetWindowLongPtrW(window_, GWL_EXSTYLE,
-                      direction_ == ui::FlowDirection::RightToLeft ? (extended | rtl) : (extended & ~rtl));
+    const bool rtl = direction_ == ui::FlowDirection::RightToLeft;
+    LONG_PTR extended =
+        GetWindowLongPtrW(window_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_RTLREADING | WS_EX_RIGHT);
+    if (rtl) extended |= WS_EX_RTLREADING;
+    if (RightIn(window_, rtl)) extended |= WS_EX_RIGHT;
+    SetWindowLongPtrW(window_, GWL_EXSTYLE, extended);
     InvalidateRect(window_, nullptr, TRUE);
   }
 
