@@ -57,8 +57,9 @@ class BackendUnderTest {
 std::unique_ptr<BackendUnderTest> MakeHeadlessBackend();
 // Needs an X display.
 std::unique_ptr<BackendUnderTest> MakeGtkBackend();
-// Windows only; under Wine, any display.
-std::unique_ptr<BackendUnderTest> MakeWin32Backend();
+// Windows only; under Wine, any display. `rightToLeft`: the window of a page
+// whose texts read right to left.
+std::unique_ptr<BackendUnderTest> MakeWin32Backend(bool rightToLeft = false);
 
 // A page that keeps what the markup loader connects, by connection id.
 class RecordingPage : public platform::ui::Page, public platform::ui::IComponentConnector {

@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 # wait_for and pixel.
 source "$(dirname "$0")/screen_waits.sh"
 # The switch shows on (the blue accent fill) once the touchpad's settings are
-# on the page; it lies at the left edge, or the right one when mirrored.
+# on the page; it lies at the left edge, or the right one when mirrored (its
+# knob then at the track's left).
 switch_on() {
   local r g b
   IFS=, read -r r g b <<<"$(pixel "$((cx + switch_x))" "$((cy + switch_y))")"
@@ -68,12 +69,20 @@ echo "left to right: palm ${ltr[0]}, SmartArea up ${ltr[3]} down ${ltr[4]} left 
 [ "${ltr[5]}" -gt 1500 ] && [ "$((ltr[5] + ltr[6]))" = 3000 ] && [ "${ltr[3]}" = 1500 ] && [ "${ltr[4]}" = 1500 ] ||
   { echo "SmartArea not moved right as dragged" >&2; exit 1; }
 
-# Right to left: the Hebrew page, shown and closed unchanged.
-start_page he_IL.UTF-8 "$work/rtl.txt" "משטח מגע" 574 350
+# Right to left: the Hebrew page, mirrored but for the pad's picture, which
+# a drag to the right moves right.
+start_page he_IL.UTF-8 "$work/rtl.txt" "משטח מגע" 600 350
 import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-rtl.png"
+# The picture 150 from the right edge: at (170, 350).
+xdotool mousemove "$((cx + 320))" "$((cy + 440))" mousedown 1
+for step in 10 20 30; do xdotool mousemove "$((cx + 320 + step))" "$((cy + 440))"; done
+xdotool mouseup 1
 close_page
 mapfile -t rtl < <(tr -d "\r" <"$work/rtl.txt")
+echo "right to left: palm ${rtl[0]}, SmartArea up ${rtl[3]} down ${rtl[4]} left ${rtl[5]} right ${rtl[6]}"
 [ "${rtl[0]}" = 2 ] || { echo "the Hebrew page changed the palm level to ${rtl[0]}" >&2; exit 1; }
+[ "${rtl[5]}" -gt 1500 ] && [ "$((rtl[5] + rtl[6]))" = 3000 ] && [ "${rtl[3]}" = 1500 ] && [ "${rtl[4]}" = 1500 ] ||
+  { echo "SmartArea not moved right as dragged on the Hebrew page" >&2; exit 1; }
 
 # German has its table; French has none and reads English, left to right
 # (start_page finds the switch at the left).

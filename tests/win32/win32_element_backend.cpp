@@ -21,13 +21,14 @@ using namespace platform;
 
 class Win32Backend : public BackendUnderTest {
  public:
-  Win32Backend() {
+  explicit Win32Backend(bool rightToLeft) {
     static const bool initialized = [] {
       const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
       return InitCommonControlsEx(&controls) != FALSE;
     }();
     (void)initialized;
-    window_ = std::make_shared<win32::AppWindow>(std::make_shared<win32::MessageDispatcher>(nullptr), L"Touchpad");
+    window_ = std::make_shared<win32::AppWindow>(std::make_shared<win32::MessageDispatcher>(nullptr), L"Touchpad",
+                                                 rightToLeft);
     ui::SetCurrentWindow(window_);
     elements = LoadPage(loader_, std::make_shared<RecordingPage>());
     ShowWindow(window_->Handle(), SW_SHOWNOACTIVATE);
@@ -99,6 +100,8 @@ class Win32Backend : public BackendUnderTest {
 };
 }  // namespace
 
-std::unique_ptr<BackendUnderTest> MakeWin32Backend() { return std::make_unique<Win32Backend>(); }
+std::unique_ptr<BackendUnderTest> MakeWin32Backend(bool rightToLeft) {
+  return std::make_unique<Win32Backend>(rightToLeft);
+}
 
 }  // namespace parity

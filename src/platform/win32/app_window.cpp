@@ -39,11 +39,7 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
     return RegisterClassExW(&windowClass) != 0;
   }();
   if (!registered) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot register the window class");
-  // The frame stays unmirrored for now: under Wine 8 a mirrored frame
-  // (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT) paints the page's buttons
-  // black, and no Windows machine has shown it is sound there.
-  (void)rightToLeft;
-  const DWORD mirrored = 0;
+  const DWORD mirrored = rightToLeft ? WS_EX_LAYOUTRTL : 0;
   window_ = CreateWindowExW(mirrored, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the window");

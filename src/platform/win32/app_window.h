@@ -28,8 +28,8 @@ class PageCursor : public ui::CoreWindow {
 // child of this window, which keeps it filling the client area.
 class AppWindow : public ui::Window {
  public:
-  // `rightToLeft`: the page's table reads right to left (the frame itself is
-  // not mirrored yet; see the constructor).
+  // `rightToLeft`: the page's table reads right to left. The frame is then
+  // mirrored, caption buttons at the left, and the page inherits the mirroring.
   AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title, bool rightToLeft = false);
   ~AppWindow() override;
   AppWindow(const AppWindow&) = delete;

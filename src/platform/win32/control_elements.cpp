@@ -74,13 +74,6 @@ bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& resul
   return true;
 }
 
-void SliderElement::ApplyReadingOrder() {
-  const LONG_PTR extended = GetWindowLongPtrW(window_, GWL_EXSTYLE);
-  const bool mirrored = GetFlowDirection() == ui::FlowDirection::RightToLeft;
-  SetWindowLongPtrW(window_, GWL_EXSTYLE, mirrored ? (extended | WS_EX_LAYOUTRTL) : (extended & ~WS_EX_LAYOUTRTL));
-  InvalidateRect(window_, nullptr, TRUE);
-}
-
 ToggleSwitchElement::ToggleSwitchElement(HWND button, std::shared_ptr<PageLayout> layout, unsigned name)
     : ControlElement(button, std::move(layout)) {
   // The window text names it for readers that ask the system's object.

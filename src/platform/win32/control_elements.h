@@ -27,7 +27,8 @@ struct SliderTexts {
 };
 
 // A trackbar. Its range and marks come from the markup; the value is kept
-// as the double code gave and shown rounded.
+// as the double code gave and shown rounded. In a right-to-left page it
+// shares the frame's mirroring, so the value grows to the left.
 class SliderElement : public ControlElement<ui::Slider> {
  public:
   SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, int minimum, int maximum, int tickFrequency,
@@ -35,11 +36,6 @@ class SliderElement : public ControlElement<ui::Slider> {
   double Value() const override { return value_; }
   void SetValue(double value) override;
   bool OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-
- protected:
-  // In a right-to-left flow the value grows to the left, as the desktop's
-  // mirrored sliders do.
-  void ApplyReadingOrder() override;
 
  private:
   AccessibleFacts Facts() const;
