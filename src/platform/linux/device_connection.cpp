@@ -104,16 +104,16 @@ void DeviceConnection::Pump(bool woken) {
     if (!sendBlocked && WantsToSend()) {
       const Step sending = Send();
       if (sending == Step::Broken) return;
-      sendBlocked = sending == Step::Blocked;
-      moved = !sendBlocked;
+      sendBlocked = sending != Step::Moved;
+      moved = sending != Step::Blocked;
     }
     // An answer is taken only once its request is out whole: the answer
     // overwrites a buffer that the request may share.
     if (!receiveBlocked && sent_ > 0) {
       const Step receiving = Receive();
       if (receiving == Step::Broken || !fd_) return;
-      receiveBlocked = receiving == Step::Blocked;
-      moved = moved || !receiveBlocked;
+      receiveBlocked = receiving != Step::Moved;
+      moved = moved || receiving != Step::Blocked;
     }
     if (queue_.empty()) return Pump(false);
   }
@@ -146,13 +146,14 @@ DeviceConnection::Step DeviceConnection::Send() {
     StopTaking(sent_);
     return fd_ ? Step::Blocked : Step::Broken;
   }
+  const size_t asked = total - sendProgress_;
   sendProgress_ += static_cast<size_t>(n);
   if (sendProgress_ == total) {
     ++sent_;
     tookAny_ = true;
     sendProgress_ = 0;
   }
-  return Step::Moved;
+  return static_cast<size_t>(n) < asked ? Step::Drained : Step::Moved;
 }
 
 DeviceConnection::Step DeviceConnection::Receive() { return receivingData_ ? ReceiveData() : ReceiveHeader(); }
@@ -174,9 +175,10 @@ DeviceConnection::Step DeviceConnection::ReceiveHeader() {
     Break(kConnectionClosed);
     return Step::Broken;
   }
+  const bool drained = static_cast<size_t>(n) < parts[0].iov_len + (alone ? parts[1].iov_len : 0);
   const size_t headerPart = std::min(static_cast<size_t>(n), parts[0].iov_len);
   receiveProgress_ += headerPart;
-  if (receiveProgress_ < kAnswerHeaderSize) return Step::Moved;
+  if (receiveProgress_ < kAnswerHeaderSize) return drained ? Step::Drained : Step::Moved;
 
   const auto parse = ParseAnswerHeader(answerHeader_, output.Capacity());
   const size_t dataPart = static_cast<size_t>(n) - headerPart;
@@ -188,12 +190,13 @@ DeviceConnection::Step DeviceConnection::ReceiveHeader() {
   receivingData_ = true;
   receiveProgress_ = dataPart;
   if (receiveProgress_ == answer_.bytesReturned) FinishFront();
-  return Step::Moved;
+  return drained ? Step::Drained : Step::Moved;
 }
 
 DeviceConnection::Step DeviceConnection::ReceiveData() {
   uint8_t* into = queue_.front().request.output->Bytes().data() + receiveProgress_;
-  const ssize_t n = recv(fd_.Get(), into, answer_.bytesReturned - receiveProgress_, 0);
+  const size_t asked = answer_.bytesReturned - receiveProgress_;
+  const ssize_t n = recv(fd_.Get(), into, asked, 0);
   if (n < 0 && errno == EINTR) return Step::Moved;
   if (n < 0 && WouldBlock(errno)) return Step::Blocked;
   if (n <= 0) {
@@ -202,7 +205,7 @@ DeviceConnection::Step DeviceConnection::ReceiveData() {
   }
   receiveProgress_ += static_cast<size_t>(n);
   if (receiveProgress_ == answer_.bytesReturned) FinishFront();
-  return Step::Moved;
+  return static_cast<size_t>(n) < asked ? Step::Drained : Step::Moved;
 }
 
 void DeviceConnection::FinishFront() {

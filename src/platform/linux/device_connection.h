@@ -79,7 +79,9 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
     std::array<uint8_t, kRequestHeaderSize> header{};
     Request request;
   };
-  enum class Step { Moved, Blocked, Broken };
+  // Drained: moved, but fewer bytes than asked, so the socket has no more
+  // data or room for now and is not tried again until it says so.
+  enum class Step { Moved, Drained, Blocked, Broken };
 
   // `woken`: called because the socket became ready.
   void Pump(bool woken);
