@@ -82,9 +82,9 @@ std::string FolderOf(const std::string& path) {
 
 // Another user who owns the folder, or may write to it, could put a socket
 // of theirs there and receive our writes and show us their values.
-bool FolderIsOurs(const std::string& socketPath) {
+bool FolderIsOurs(const std::string& folder) {
   struct stat info {};
-  if (stat(FolderOf(socketPath).c_str(), &info) != 0) return true;  // the connect reports it missing
+  if (stat(folder.c_str(), &info) != 0) return true;  // the connect reports it missing
   return S_ISDIR(info.st_mode) && info.st_uid == OurUser() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
@@ -115,7 +115,7 @@ class Connector : public std::enable_shared_from_this<Connector> {
     address.sun_family = AF_UNIX;
     if (path_.size() >= sizeof address.sun_path) return done_({}, ENAMETOOLONG);
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
-    if (!FolderIsOurs(path_)) return done_({}, EACCES);
+    if (!FolderIsOurs(FolderOf(path_))) return done_({}, EACCES);
 
     posix::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd) return done_({}, errno);
@@ -176,12 +176,12 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
   static constexpr size_t kLiveOpens = 8;
 
   TouchpadLink(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts, std::string path)
-      : loop_(std::move(loop)), timeouts_(timeouts), path_(std::move(path)) {}
+      : loop_(std::move(loop)), timeouts_(timeouts), path_(std::move(path)), folder_(FolderOf(path_)) {}
 
   void Open(AsyncCompleter<std::shared_ptr<CustomDevice>> completer) {
     // Checked on every open, not only on a connect: a folder that became
     // another's may hold a socket of theirs by the next connect.
-    if (!FolderIsOurs(path_)) {
+    if (!FolderIsOurs(folder_)) {
       completer.Fail(FailureException(OpenFailure(EACCES), "cannot open " + path_));
       return;
     }
@@ -305,6 +305,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
   std::shared_ptr<WorkerLoop> loop_;
   DeviceTimeouts timeouts_;
   std::string path_;
+  std::string folder_;
   std::deque<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting_;
   std::vector<DeviceConnection::Request> resend_;  // waiting for a connection
   std::shared_ptr<DeviceConnection> connection_;
