@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::glib {
@@ -45,13 +46,13 @@ class GLibDispatcherTest : public testing::Test {
   std::vector<std::string> uncaught;
   std::unique_ptr<GLibDispatcher> dispatcher = std::make_unique<GLibDispatcher>([this](std::exception_ptr error) {
     try {
-      std::rethrow_exception(error);
+      std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
       uncaught.emplace_back(e.what());
     }
   });
 
-  void Queue(Priority priority, std::string name) {
+  void Queue(Priority priority, const std::string& name) {
     dispatcher->RunAsync(priority, [this, name] { ran.push_back(name); });
   }
 };
@@ -104,7 +105,7 @@ TEST_F(GLibDispatcherTest, AnActionQueuedFromAnotherThreadWakesTheSleepingLoop) 
 TEST_F(GLibDispatcherTest, ActionsQueuedBeforeTheDispatcherGoesStillRunAndLeaveNothingBehind) {
   // Held by the queues through their error handler: it goes with them.
   auto token = std::make_shared<int>();
-  auto going = std::make_unique<GLibDispatcher>([token](std::exception_ptr) {});
+  auto going = std::make_unique<GLibDispatcher>([token](const std::exception_ptr&) {});
   going->RunAsync(Priority::Normal, [this] { ran.push_back("normal"); });
   going->RunAsync(Priority::Low, [this] { ran.push_back("low"); });
   going.reset();

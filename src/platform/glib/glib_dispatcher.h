@@ -1,12 +1,12 @@
 #pragma once
 
+#include <glib.h>
+
 #include <exception>
 #include <functional>
 #include <memory>
 
 #include "platform/dispatcher.h"
-
-typedef struct _GSource GSource;
 
 namespace platform::glib {
 
