@@ -242,7 +242,6 @@ TEST(ApplicationSide, AFolderOthersMayWriteToOrOwnIsRefusedAsAccessDenied) {
   TempFolder folder;
   EmulatorProcess emulator(folder.path);
   emulator.Start();
-  DeviceLayer layer;
   struct Case {
     const char* what;
     mode_t mode;
@@ -256,6 +255,8 @@ TEST(ApplicationSide, AFolderOthersMayWriteToOrOwnIsRefusedAsAccessDenied) {
       std::printf("skipped '%s': needs root to give the folder away\n", c.what);
       continue;
     }
+    // A layer of its own: each case connects anew, where the checks are.
+    DeviceLayer layer;
     ASSERT_EQ(chmod(emulator.DeviceDir().c_str(), c.mode), 0);
     if (c.foreignOwner) {
       ASSERT_EQ(chown(emulator.DeviceDir().c_str(), 65534, 65534), 0);

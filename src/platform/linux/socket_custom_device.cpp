@@ -68,7 +68,7 @@ int32_t OpenFailure(int err) {
   }
 }
 
-// Asked once: this process never changes whose it is, and every open asks.
+// Asked once: this process never changes whose it is.
 uid_t OurUser() {
   static const uid_t us = geteuid();
   return us;
@@ -176,15 +176,12 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
   static constexpr size_t kLiveOpens = 8;
 
   TouchpadLink(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts, std::string path)
-      : loop_(std::move(loop)), timeouts_(timeouts), path_(std::move(path)), folder_(FolderOf(path_)) {}
+      : loop_(std::move(loop)), timeouts_(timeouts), path_(std::move(path)) {}
 
+  // The folder and the peer are checked on every connect: a connection
+  // made is to the driver they were checked for, whatever the folder
+  // becomes afterwards.
   void Open(AsyncCompleter<std::shared_ptr<CustomDevice>> completer) {
-    // Checked on every open, not only on a connect: a folder that became
-    // another's may hold a socket of theirs by the next connect.
-    if (!FolderIsOurs(folder_)) {
-      completer.Fail(FailureException(OpenFailure(EACCES), "cannot open " + path_));
-      return;
-    }
     waiting_.push_back(std::move(completer));
     Grant();
   }
@@ -305,7 +302,6 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
   std::shared_ptr<WorkerLoop> loop_;
   DeviceTimeouts timeouts_;
   std::string path_;
-  std::string folder_;
   std::deque<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting_;
   std::vector<DeviceConnection::Request> resend_;  // waiting for a connection
   std::shared_ptr<DeviceConnection> connection_;
