@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,36 @@ TEST_F(GLibDispatcherTest, AnActionQueuedByAnActionRunsAfterTheOnesAlreadyQueued
   Queue(Priority::Normal, "second");
   ASSERT_TRUE(TurnUntil([&] { return ran.size() == 3; }));
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "queued by first"}));
+}
+
+// A continuation that starts the next step costs no turn of its own.
+TEST_F(GLibDispatcherTest, AnActionQueuedByAnActionRunsInTheSameTurn) {
+  dispatcher->RunAsync(Priority::Normal, [this] {
+    ran.push_back("first");
+    Queue(Priority::Normal, "queued by first");
+  });
+  g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "queued by first"}));
+}
+
+TEST_F(GLibDispatcherTest, AnActionThatQueuesItselfLetsTheLoopTurn) {
+  bool stop = false;
+  int runs = 0;
+  std::function<void()> again = [&] {
+    ++runs;
+    if (!stop) dispatcher->RunAsync(Priority::Normal, again);
+  };
+  dispatcher->RunAsync(Priority::Normal, again);
+  g_timeout_add(
+      0,
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &stop);
+  EXPECT_TRUE(TurnUntil([&] { return stop; })) << "the loop never got to its other sources";
+  TurnWhilePending();
+  EXPECT_GT(runs, 1);
 }
 
 TEST_F(GLibDispatcherTest, AThrowingActionIsReportedAndTheRestStillRunInOrder) {

@@ -46,29 +46,33 @@ gboolean Prepare(GSource* source, gint* timeout) {
 
 gboolean Check(GSource* source) { return HasActions(QueueOf(source)); }
 
-// Runs what was queued when the turn began; what those actions queue runs
-// on the next turn, after whatever else became ready meanwhile.
+// Runs what was queued when the turn began, then what those actions queued:
+// a continuation that starts the next step (an open's, then its request's)
+// costs no turn of the loop of its own. What the second round queues waits
+// for the next turn, so an action that queues itself never holds the loop.
 gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
   ActionQueue& queue = QueueOf(source);
-  std::deque<std::function<void()>> turn;
-  {
-    const std::lock_guard lock(queue.mutex);
-    turn.swap(queue.actions);
-  }
-  while (!turn.empty()) {
-    auto action = std::move(turn.front());
-    turn.pop_front();
-    try {
-      action();
-    } catch (...) {
-      // The rest keep their places in case the handler throws on.
-      {
-        const std::lock_guard lock(queue.mutex);
-        queue.actions.insert(queue.actions.begin(), std::make_move_iterator(turn.begin()),
-                             std::make_move_iterator(turn.end()));
+  for (int round = 0; round < 2; ++round) {
+    std::deque<std::function<void()>> turn;
+    {
+      const std::lock_guard lock(queue.mutex);
+      turn.swap(queue.actions);
+    }
+    while (!turn.empty()) {
+      auto action = std::move(turn.front());
+      turn.pop_front();
+      try {
+        action();
+      } catch (...) {
+        // The rest keep their places in case the handler throws on.
+        {
+          const std::lock_guard lock(queue.mutex);
+          queue.actions.insert(queue.actions.begin(), std::make_move_iterator(turn.begin()),
+                               std::make_move_iterator(turn.end()));
+        }
+        turn.clear();
+        (*queue.onUncaught)(std::current_exception());
       }
-      turn.clear();
-      (*queue.onUncaught)(std::current_exception());
     }
   }
   const std::lock_guard lock(queue.mutex);

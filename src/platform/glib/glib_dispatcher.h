@@ -12,8 +12,9 @@ namespace platform::glib {
 
 // The UI thread's queue is the GLib main loop: Normal actions run at the
 // default priority, Low ones after everything else, drawing included. Within
-// one priority actions run in queue order. RunAsync may be called from any
-// thread. An action that throws hands the exception to `onUncaught`, since it
+// one priority actions run in queue order; one queued by a running action
+// runs in the same turn of the loop, after those queued before it. RunAsync
+// may be called from any thread. An action that throws hands the exception to `onUncaught`, since it
 // cannot travel through GLib's C frames.
 class GLibDispatcher : public Dispatcher {
  public:
