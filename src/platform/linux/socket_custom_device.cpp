@@ -243,7 +243,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
         std::make_shared<DeviceConnection>(*loop_, std::move(fd), timeouts_.answer, timeouts_.stall, std::move(closed));
     ++generation_;
     live_ = 0;
-    for (auto& request : std::exchange(resend_, {})) connection_->Enqueue(std::move(request));
+    SendWaitingRequests();
     Grant();
     if (live_ == 0) StartIdle();
   }
@@ -254,11 +254,15 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
     if (untaken.empty()) return;
     for (auto& request : untaken) resend_.push_back(std::move(request));
     if (connection_ && connection_->Usable()) {
-      for (auto& request : std::exchange(resend_, {})) connection_->Enqueue(std::move(request));
+      SendWaitingRequests();
     } else {
       Forget();
       Connect();
     }
+  }
+
+  void SendWaitingRequests() {
+    for (auto& request : std::exchange(resend_, {})) connection_->Enqueue(std::move(request));
   }
 
   static void FailAll(std::vector<DeviceConnection::Request>& requests) {
