@@ -14,8 +14,8 @@ namespace platform::glib {
 // default priority, Low ones after everything else, drawing included. Within
 // one priority actions run in queue order; one queued by a running action
 // runs in the same turn of the loop, after those queued before it. RunAsync
-// may be called from any thread. An action that throws hands the exception to `onUncaught`, since it
-// cannot travel through GLib's C frames.
+// may be called from any thread. An action that throws hands the exception
+// to `onUncaught`, since it cannot travel through GLib's C frames.
 class GLibDispatcher : public Dispatcher {
  public:
   explicit GLibDispatcher(std::function<void(std::exception_ptr)> onUncaught);
