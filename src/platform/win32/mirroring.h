@@ -21,4 +21,15 @@ inline RECT InClientOf(HWND window, RECT box, LONG width) {
   return {width - box.right, box.top, width - box.left, box.bottom};
 }
 
+// Sets whether `window`'s text reads right to left, aligned to the screen's
+// right then; gives whether that is the side the window calls its right.
+inline bool SetReadingOrder(HWND window, bool rightToLeft) {
+  const bool right = RightIn(window, rightToLeft);
+  LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_RTLREADING | WS_EX_RIGHT);
+  if (rightToLeft) extended |= WS_EX_RTLREADING;
+  if (right) extended |= WS_EX_RIGHT;
+  SetWindowLongPtrW(window, GWL_EXSTYLE, extended);
+  return right;
+}
+
 }  // namespace platform::win32

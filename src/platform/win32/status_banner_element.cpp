@@ -179,12 +179,7 @@ void StatusBannerElement::PlaceChildren() const {
 }
 
 void StatusBannerElement::ApplyReadingOrder() {
-  const bool rtl = GetFlowDirection() == ui::FlowDirection::RightToLeft;
-  const bool right = RightIn(text_, rtl);
-  LONG_PTR extended = GetWindowLongPtrW(text_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_RTLREADING | WS_EX_RIGHT);
-  if (rtl) extended |= WS_EX_RTLREADING;
-  if (right) extended |= WS_EX_RIGHT;
-  SetWindowLongPtrW(text_, GWL_EXSTYLE, extended);
+  const bool right = SetReadingOrder(text_, GetFlowDirection() == ui::FlowDirection::RightToLeft);
   const LONG_PTR style = GetWindowLongPtrW(text_, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
   SetWindowLongPtrW(text_, GWL_STYLE, style | (right ? SS_RIGHT : SS_LEFT));
   PlaceChildren();

@@ -96,12 +96,7 @@ class WindowElement : public Interface, public ScreenPlaced, public ParentMessag
   // Texts read right to left in a right-to-left flow, from the screen's
   // right: a mirrored window's own left.
   virtual void ApplyReadingOrder() {
-    const bool rtl = direction_ == ui::FlowDirection::RightToLeft;
-    LONG_PTR extended =
-        GetWindowLongPtrW(window_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_RTLREADING | WS_EX_RIGHT);
-    if (rtl) extended |= WS_EX_RTLREADING;
-    if (RightIn(window_, rtl)) extended |= WS_EX_RIGHT;
-    SetWindowLongPtrW(window_, GWL_EXSTYLE, extended);
+    SetReadingOrder(window_, direction_ == ui::FlowDirection::RightToLeft);
     InvalidateRect(window_, nullptr, TRUE);
   }
 
