@@ -68,12 +68,6 @@ int32_t OpenFailure(int err) {
   }
 }
 
-// Asked once: this process never changes whose it is.
-uid_t OurUser() {
-  static const uid_t us = geteuid();
-  return us;
-}
-
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -85,14 +79,14 @@ std::string FolderOf(const std::string& path) {
 bool FolderIsOurs(const std::string& folder) {
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0) return true;  // the connect reports it missing
-  return S_ISDIR(info.st_mode) && info.st_uid == OurUser() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool ServedByUs(int fd) {
   ucred credentials{};
   socklen_t size = sizeof credentials;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
-  return credentials.uid == OurUser() || credentials.uid == 0;
+  return credentials.uid == geteuid() || credentials.uid == 0;
 }
 
 // Connects without blocking the loop. A listener whose backlog is full
