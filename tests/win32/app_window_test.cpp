@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "platform/win32/message_dispatcher.h"
 
 namespace platform::win32 {
 namespace {
 
 // The system's activation messages as they come, delivered to the window.
+// A start right after the page closed met the claim of a process still
+// ending, found no window and ended too: nothing opened.
+TEST(AppWindow, AStartAfterTheHolderEndedIsThePage) {
+  const std::wstring name = L"Local\\Orvane.Touchpad.Test." + std::to_wstring(GetCurrentProcessId());
+  // Ends holding the claim, as a process ends without letting go of it.
+  std::thread([&] { CreateMutexW(nullptr, TRUE, name.c_str()); }).join();
+  EXPECT_FALSE(AppWindow::ShowRunningWindow(name.c_str()));
+}
+
 TEST(AppWindow, ReactivatedIsRaisedOnEachReturnAfterAnotherWindowHadTheFocusOnly) {
   AppWindow window(std::make_shared<MessageDispatcher>(nullptr), L"Touchpad");
   int reactivated = 0;

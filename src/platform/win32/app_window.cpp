@@ -18,8 +18,6 @@ std::map<HWINEVENTHOOK, AppWindow*>& FocusWatchers() {
   return watchers;
 }
 constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
-// Per session: each signed-in user has a page of their own.
-constexpr wchar_t kInstanceMutex[] = L"Local\\Orvane.Touchpad.Window";
 constexpr DWORD kWindowWaitMs = 10000, kWindowPollMs = 50;
 // The page's size in device-independent pixels.
 constexpr int kPageWidth = 620, kPageHeight = 640;
@@ -58,21 +56,27 @@ AppWindow::~AppWindow() {
   DestroyWindow(window_);
 }
 
-bool AppWindow::ShowRunningWindow() {
-  // Kept open until the process ends: the claim is the handle itself.
-  HANDLE claim = CreateMutexW(nullptr, FALSE, kInstanceMutex);
+bool AppWindow::ShowRunningWindow(const wchar_t* claimName) {
+  // Owned until the process ends, and kept: the system hands it on when the
+  // process ends, however it ends.
+  HANDLE claim = CreateMutexW(nullptr, TRUE, claimName);
   if (!claim || GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  CloseHandle(claim);
   for (DWORD waited = 0; waited < kWindowWaitMs; waited += kWindowPollMs) {
+    // The start that held it has ended (its window closed a moment ago):
+    // this one is the page.
+    const DWORD held = WaitForSingleObject(claim, 0);
+    if (held == WAIT_OBJECT_0 || held == WAIT_ABANDONED) return false;
     if (HWND running = FindWindowW(kClassName, nullptr)) {
       if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
       SetForegroundWindow(running);
+      CloseHandle(claim);
       return true;
     }
     Sleep(kWindowPollMs);
   }
   // Started but never shown (it failed and is telling the user): this one
   // ends too, so the user is told once.
+  CloseHandle(claim);
   return true;
 }
 

@@ -35,10 +35,13 @@ class AppWindow : public ui::Window {
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
 
+  // Per session: each signed-in user has a page of their own.
+  static constexpr wchar_t kInstanceClaim[] = L"Local\\Orvane.Touchpad.Window";
   // One window per user session: true when another start already has one,
   // which then comes to the front (waiting a moment for a window that is
-  // still being made). The first start holds the claim until it ends.
-  static bool ShowRunningWindow();
+  // still being made). The first start holds the claim until it ends; a
+  // start while the one before is ending waits for it and is the page.
+  static bool ShowRunningWindow(const wchar_t* claimName = kInstanceClaim);
 
   HWND Handle() const { return window_; }
   // The page's root window; dialog keyboard handling goes to it.
