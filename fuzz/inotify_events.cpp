@@ -1,13 +1,13 @@
 // What one read() of the device directory's inotify descriptor returns, and
 // the watcher's look at every name in it.
 
-#include "platform/linux/inotify_events.h"
+#include "backends/linux/inotify_events.h"
 
 #include <cstdint>
 #include <span>
 
+#include "backends/linux/interface_filter.h"
 #include "fuzz_check.h"
-#include "platform/linux/interface_filter.h"
 #include "protocol/linux/device_directory.h"
 
 using namespace platform::linux_backend;

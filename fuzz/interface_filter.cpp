@@ -1,7 +1,7 @@
 // The device watcher's names: a selector handed to it, and a device
 // directory entry's file name, separated by the first newline.
 
-#include "platform/linux/interface_filter.h"
+#include "backends/linux/interface_filter.h"
 
 #include <cstdint>
 #include <string>

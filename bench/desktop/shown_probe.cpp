@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/main.h"
-#include "desktop/desktop_backends.h"
 #include "device/touchpad_settings.h"
+#include "entry/linux/desktop_backends.h"
 #include "page/main_page.h"
 #include "page/slider_level.h"
-#include "protocol/linux/heap_tuning.h"
+#include "posix/heap_tuning.h"
 #include "protocol/touchpad_values.h"
 #include "shown_report.h"
 

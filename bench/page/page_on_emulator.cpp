@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/linux/socket_custom_device.h"
 #include "device/touchpad_settings.h"
 #include "platform/custom_device.h"
-#include "platform/linux/socket_custom_device.h"
 
 namespace OrvaneTouchpad {
 

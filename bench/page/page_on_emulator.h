@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "backends/linux/worker_loop.h"
 #include "emulator_process.h"
 #include "page/main_page.h"
-#include "platform/headless/ui/headless_ui.h"
-#include "platform/linux/worker_loop.h"
+#include "testing/headless/ui/headless_ui.h"
 
 namespace OrvaneTouchpad {
 

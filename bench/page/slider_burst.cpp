@@ -8,8 +8,8 @@
 #include <string>
 
 #include "page_on_emulator.h"
-#include "platform/headless/ui/user_input.h"
-#include "protocol/linux/heap_tuning.h"
+#include "posix/heap_tuning.h"
+#include "testing/headless/ui/user_input.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "device/touchpad_settings.h"
-#include "platform/headless/ui/elements.h"
 #include "smartarea/drag.h"
 #include "smartarea/hit_test.h"
+#include "testing/headless/ui/elements.h"
 
 namespace OrvaneTouchpad {
 namespace {

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "backends/glib/glib_dispatcher.h"
+#include "backends/linux/socket_custom_device.h"
 #include "device/transfer_format.h"
 #include "emulator_process.h"
 #include "platform/buffer.h"
 #include "platform/custom_device.h"
-#include "platform/glib/glib_dispatcher.h"
-#include "platform/linux/socket_custom_device.h"
-#include "protocol/linux/heap_tuning.h"
+#include "posix/heap_tuning.h"
 #include "protocol/transport_frame.h"
 #include "raw_client.h"
 

@@ -19,7 +19,7 @@
 #include "emulator/readiness.h"
 #include "emulator/state_store.h"
 #include "emulator/unix_socket.h"
-#include "protocol/linux/heap_tuning.h"
+#include "posix/heap_tuning.h"
 
 using namespace touchpad_emulator;
 

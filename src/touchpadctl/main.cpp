@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "backends/glib/glib_dispatcher.h"
+#include "backends/linux/socket_backends.h"
 #include "platform/failure.h"
-#include "platform/glib/glib_dispatcher.h"
-#include "platform/linux/socket_backends.h"
-#include "protocol/linux/heap_tuning.h"
+#include "posix/heap_tuning.h"
 #include "touchpadctl/command_line.h"
 #include "touchpadctl/commands.h"
 #include "touchpadctl/translations.h"

@@ -8,8 +8,8 @@
 #include "page/main_page.h"
 #include "platform/activation.h"
 #include "platform/failure.h"
-#include "platform/headless/ui/application.h"
-#include "platform/headless/ui/headless_ui.h"
+#include "testing/headless/ui/application.h"
+#include "testing/headless/ui/headless_ui.h"
 
 namespace OrvaneTouchpad {
 namespace {

@@ -11,9 +11,9 @@
 #include "device/touchpad_settings.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
-#include "platform/headless/manual_dispatcher.h"
-#include "platform/simulated/in_memory_device_registry.h"
-#include "platform/simulated/in_memory_touchpad.h"
+#include "simulated_touchpad/in_memory_device_registry.h"
+#include "simulated_touchpad/in_memory_touchpad.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace OrvaneTouchpad {
 namespace {

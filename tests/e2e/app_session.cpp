@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "app/main.h"
-#include "desktop/desktop_backends.h"
+#include "backends/gtk/widget_element.h"
 #include "device/touchpad_settings.h"
 #include "emulator/state_file.h"
+#include "entry/linux/desktop_backends.h"
 #include "gtk_session.h"
-#include "platform/gtk/widget_element.h"
 
 namespace e2e {
 

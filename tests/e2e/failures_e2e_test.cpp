@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app_session.h"
+#include "backends/gtk/status_banner_element.h"
 #include "device/touchpad_settings.h"
 #include "gtk_session.h"
-#include "platform/gtk/status_banner_element.h"
 
 namespace {
 using OrvaneTouchpad::MainPage;

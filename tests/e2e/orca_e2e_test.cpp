@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app_session.h"
+#include "backends/gtk/status_banner_element.h"
 #include "device/touchpad_settings.h"
 #include "gtk_session.h"
-#include "platform/gtk/status_banner_element.h"
 
 namespace {
 using OrvaneTouchpad::MainPage;

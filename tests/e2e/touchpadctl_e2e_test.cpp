@@ -6,9 +6,9 @@
 #include <future>
 
 #include "app_session.h"
+#include "backends/gtk/status_banner_element.h"
 #include "device/touchpad_settings.h"
 #include "gtk_session.h"
-#include "platform/gtk/status_banner_element.h"
 #include "tool_process.h"
 
 namespace {

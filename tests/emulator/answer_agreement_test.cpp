@@ -12,9 +12,9 @@
 #include "emulator/command_answer.h"
 #include "platform/buffer.h"
 #include "platform/failure.h"
-#include "platform/headless/manual_dispatcher.h"
 #include "platform/io_control_code.h"
-#include "platform/simulated/in_memory_touchpad.h"
+#include "simulated_touchpad/in_memory_touchpad.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace touchpad_emulator {
 namespace {

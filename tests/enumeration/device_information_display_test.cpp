@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/headless/manual_dispatcher.h"
 #include "test_page.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace OrvaneTouchpad {
 namespace {

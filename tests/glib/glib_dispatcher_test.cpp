@@ -1,4 +1,4 @@
-#include "platform/glib/glib_dispatcher.h"
+#include "backends/glib/glib_dispatcher.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "backends/glib/glib_dispatcher.h"
+#include "backends/gtk/accessible_description.h"
+#include "backends/gtk/app_window.h"
+#include "backends/gtk/gtk_markup_loader.h"
+#include "backends/gtk/status_banner_element.h"
+#include "backends/gtk/widget_element.h"
 #include "element_backends.h"
 #include "gtk_session.h"
-#include "platform/glib/glib_dispatcher.h"
-#include "platform/gtk/accessible_description.h"
-#include "platform/gtk/app_window.h"
-#include "platform/gtk/gtk_markup_loader.h"
-#include "platform/gtk/status_banner_element.h"
-#include "platform/gtk/widget_element.h"
 #include "platform/ui/area_description.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"

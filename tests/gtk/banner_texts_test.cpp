@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/gtk/status_banner_element.h"
+#include "backends/gtk/status_banner_element.h"
 
 namespace {
 using platform::ui::BannerMessage;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/glib/glib_dispatcher.h"
+#include "backends/gtk/app_window.h"
+#include "backends/gtk/gtk_markup_loader.h"
+#include "backends/gtk/widget_element.h"
 #include "gtk_session.h"
-#include "platform/glib/glib_dispatcher.h"
-#include "platform/gtk/app_window.h"
-#include "platform/gtk/gtk_markup_loader.h"
-#include "platform/gtk/widget_element.h"
 #include "platform/ui/page.h"
 
 namespace parity {

@@ -1,11 +1,11 @@
 #include <limits>
 
 #include "element_backends.h"
-#include "platform/headless/ui/headless_ui.h"
-#include "platform/headless/ui/pointer_input.h"
-#include "platform/headless/ui/user_input.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
+#include "testing/headless/ui/headless_ui.h"
+#include "testing/headless/ui/pointer_input.h"
+#include "testing/headless/ui/user_input.h"
 
 namespace parity {
 using namespace platform;

@@ -16,14 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "backends/glib/glib_dispatcher.h"
+#include "backends/gtk/app_window.h"
+#include "backends/gtk/gtk_markup_loader.h"
+#include "backends/gtk/markup_location.h"
+#include "backends/gtk/status_banner_element.h"
+#include "backends/gtk/widget_element.h"
 #include "gtk_session.h"
 #include "platform/failure.h"
-#include "platform/glib/glib_dispatcher.h"
-#include "platform/gtk/app_window.h"
-#include "platform/gtk/gtk_markup_loader.h"
-#include "platform/gtk/markup_location.h"
-#include "platform/gtk/status_banner_element.h"
-#include "platform/gtk/widget_element.h"
 #include "platform/ui/component_connector.h"
 #include "platform/ui/page.h"
 #include "platform/ui/page_elements.h"

@@ -1,4 +1,4 @@
-#include "platform/gtk/touchpad_settings_command.h"
+#include "backends/gtk/touchpad_settings_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/inotify_events.h"
+#include "backends/linux/inotify_events.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/interface_filter.h"
+#include "backends/linux/interface_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/linux/socket_custom_device.h"
 #include "device/requests.h"
 #include "device/touchpad_settings.h"
 #include "emulator_process.h"
 #include "platform/custom_device.h"
-#include "platform/headless/manual_dispatcher.h"
-#include "platform/linux/socket_custom_device.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace linux_test {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "backends/linux/socket_custom_device.h"
 #include "emulator_process.h"
 #include "platform/custom_device.h"
-#include "platform/linux/socket_custom_device.h"
 #include "protocol/transport_frame.h"
 #include "raw_client.h"
 #include "ui_loop.h"

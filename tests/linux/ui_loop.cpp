@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "platform/glib/glib_dispatcher.h"
-#include "platform/headless/manual_dispatcher.h"
+#include "backends/glib/glib_dispatcher.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace linux_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "backends/linux/worker_loop.h"
 #include "platform/dispatcher.h"
-#include "platform/linux/worker_loop.h"
 
 namespace linux_test {
 

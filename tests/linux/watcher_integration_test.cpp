@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/linux/socket_device_watcher.h"
 #include "emulator_process.h"
 #include "platform/custom_device.h"
 #include "platform/device_watcher.h"
-#include "platform/linux/socket_device_watcher.h"
 
 namespace linux_test {
 namespace {

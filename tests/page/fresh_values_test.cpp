@@ -5,7 +5,7 @@
 
 #include "page_fixture.h"
 #include "platform/failure.h"
-#include "platform/headless/ui/elements.h"
+#include "testing/headless/ui/elements.h"
 
 namespace OrvaneTouchpad {
 namespace {

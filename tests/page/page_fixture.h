@@ -11,11 +11,11 @@
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
 #include "platform/custom_device.h"
-#include "platform/headless/ui/headless_ui.h"
-#include "platform/headless/ui/pointer_input.h"
-#include "platform/headless/ui/user_input.h"
-#include "platform/simulated/in_memory_device_registry.h"
-#include "platform/simulated/in_memory_touchpad.h"
+#include "simulated_touchpad/in_memory_device_registry.h"
+#include "simulated_touchpad/in_memory_touchpad.h"
+#include "testing/headless/ui/headless_ui.h"
+#include "testing/headless/ui/pointer_input.h"
+#include "testing/headless/ui/user_input.h"
 
 namespace OrvaneTouchpad {
 

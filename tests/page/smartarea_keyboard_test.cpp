@@ -1,5 +1,5 @@
 #include "page_fixture.h"
-#include "platform/headless/ui/elements.h"
+#include "testing/headless/ui/elements.h"
 
 namespace OrvaneTouchpad {
 namespace {

@@ -3,7 +3,7 @@
 #include "page/banner_choice.h"
 #include "page_fixture.h"
 #include "platform/failure.h"
-#include "platform/headless/ui/elements.h"
+#include "testing/headless/ui/elements.h"
 
 namespace OrvaneTouchpad {
 namespace {

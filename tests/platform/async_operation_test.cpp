@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/headless/manual_dispatcher.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace platform {
 namespace {

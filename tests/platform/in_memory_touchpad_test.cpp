@@ -1,12 +1,12 @@
-#include "platform/simulated/in_memory_touchpad.h"
+#include "simulated_touchpad/in_memory_touchpad.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-#include "platform/headless/manual_dispatcher.h"
-#include "platform/simulated/in_memory_device_registry.h"
+#include "simulated_touchpad/in_memory_device_registry.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace platform::simulated {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/headless/manual_dispatcher.h"
+#include "testing/headless/manual_dispatcher.h"
 
 #include <gtest/gtest.h>
 

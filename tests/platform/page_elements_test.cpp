@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/headless/ui/elements.h"
 #include "platform/ui/component_connector.h"
+#include "testing/headless/ui/elements.h"
 
 namespace {
 using namespace platform;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/linux/socket_custom_device.h"
 #include "device/requests.h"
 #include "device/touchpad_settings.h"
 #include "device/transfer_format.h"
@@ -25,10 +26,9 @@
 #include "fake_driver.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
-#include "platform/headless/manual_dispatcher.h"
-#include "platform/linux/socket_custom_device.h"
 #include "process_figures.h"
 #include "protocol/transport_frame.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace reliability {
 namespace {

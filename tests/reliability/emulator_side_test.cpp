@@ -27,17 +27,17 @@
 #include <thread>
 #include <vector>
 
+#include "backends/linux/socket_custom_device.h"
 #include "device/requests.h"
 #include "device/touchpad_settings.h"
 #include "emulator/state_file.h"
 #include "emulator_process.h"
-#include "platform/headless/manual_dispatcher.h"
-#include "platform/linux/socket_custom_device.h"
 #include "process_figures.h"
 #include "protocol/touchpad_layout.h"
 #include "protocol/transport_frame.h"
 #include "raw_client.h"
 #include "socket_crowd.h"
+#include "testing/headless/manual_dispatcher.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/ui/headless_ui.h"
+#include "testing/headless/ui/headless_ui.h"
 
 namespace OrvaneTouchpad {
 namespace {

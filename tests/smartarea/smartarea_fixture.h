@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "device/touchpad_settings.h"
-#include "platform/headless/ui/elements.h"
-#include "platform/headless/ui/journal.h"
+#include "testing/headless/ui/elements.h"
+#include "testing/headless/ui/journal.h"
 
 namespace OrvaneTouchpad {
 

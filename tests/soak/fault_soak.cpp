@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "backends/glib/glib_dispatcher.h"
+#include "backends/linux/socket_backends.h"
 #include "command_line.h"
 #include "device/touchpad_settings.h"
 #include "emulator_faults.h"
@@ -30,14 +32,12 @@
 #include "platform/custom_device.h"
 #include "platform/device_watcher.h"
 #include "platform/failure.h"
-#include "platform/glib/glib_dispatcher.h"
-#include "platform/headless/ui/elements.h"
-#include "platform/headless/ui/pointer_input.h"
-#include "platform/headless/ui/user_input.h"
-#include "platform/linux/socket_backends.h"
 #include "settings_client.h"
 #include "soak_ui.h"
 #include "state_check.h"
+#include "testing/headless/ui/elements.h"
+#include "testing/headless/ui/pointer_input.h"
+#include "testing/headless/ui/user_input.h"
 #include "timed_dispatcher.h"
 
 namespace soak {

@@ -1,11 +1,11 @@
 #include "soak_ui.h"
 
-#include "platform/headless/ui/headless_ui.h"
-#include "platform/headless/ui/main_page_markup.h"
-#include "platform/headless/ui/window.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/markup_loader.h"
 #include "platform/ui/window.h"
+#include "testing/headless/ui/headless_ui.h"
+#include "testing/headless/ui/main_page_markup.h"
+#include "testing/headless/ui/window.h"
 
 namespace soak {
 namespace {

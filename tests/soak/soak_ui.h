@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/dispatcher.h"
-#include "platform/headless/ui/journal.h"
-#include "platform/headless/ui/launcher.h"
+#include "testing/headless/ui/journal.h"
+#include "testing/headless/ui/launcher.h"
 
 namespace soak {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "agreement_cases.h"
+#include "backends/win32/interface_watcher.h"
 #include "driver_control.h"
-#include "platform/win32/interface_watcher.h"
 #include "protocol/touchpad_layout.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <variant>
 #include <vector>
 
+#include "backends/win32/interface_watcher.h"
+#include "backends/win32/io_control_device.h"
+#include "backends/win32/wide_text.h"
 #include "driver_control.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
-#include "platform/headless/manual_dispatcher.h"
-#include "platform/win32/interface_watcher.h"
-#include "platform/win32/io_control_device.h"
-#include "platform/win32/wide_text.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace {
 

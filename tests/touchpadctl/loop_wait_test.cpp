@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/glib/glib_dispatcher.h"
+#include "backends/glib/glib_dispatcher.h"
 
 namespace touchpadctl {
 namespace {

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "backends/win32/control_elements.h"
+#include "backends/win32/page_resources.h"
+#include "backends/win32/page_text.h"
+#include "backends/win32/status_banner_element.h"
+#include "backends/win32/surface_elements.h"
+#include "backends/win32/window_element.h"
 #include "element_backends.h"
 #include "message_pump.h"
-#include "platform/win32/control_elements.h"
-#include "platform/win32/page_resources.h"
-#include "platform/win32/page_text.h"
-#include "platform/win32/status_banner_element.h"
-#include "platform/win32/surface_elements.h"
-#include "platform/win32/window_element.h"
 // After windows.h, which the headers above include.
 #include <oleacc.h>
 

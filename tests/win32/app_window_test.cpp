@@ -1,11 +1,11 @@
-#include "platform/win32/app_window.h"
+#include "backends/win32/app_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
-#include "platform/win32/message_dispatcher.h"
+#include "backends/win32/message_dispatcher.h"
 
 namespace platform::win32 {
 namespace {

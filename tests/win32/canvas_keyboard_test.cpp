@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "backends/win32/surface_elements.h"
 #include "element_backends.h"
 #include "message_pump.h"
-#include "platform/win32/surface_elements.h"
 
 namespace platform::win32 {
 namespace {

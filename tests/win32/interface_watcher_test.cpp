@@ -1,4 +1,4 @@
-#include "platform/win32/interface_watcher.h"
+#include "backends/win32/interface_watcher.h"
 
 #include <dbt.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/win32/interface_list.h"
 #include "platform/custom_device.h"
-#include "platform/win32/interface_list.h"
 
 namespace platform::win32 {
 namespace {

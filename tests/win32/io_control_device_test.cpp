@@ -1,4 +1,4 @@
-#include "platform/win32/io_control_device.h"
+#include "backends/win32/io_control_device.h"
 
 #include <dbt.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/headless/manual_dispatcher.h"
+#include "testing/headless/manual_dispatcher.h"
 
 namespace platform::win32 {
 namespace {

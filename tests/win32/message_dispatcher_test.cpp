@@ -1,4 +1,4 @@
-#include "platform/win32/message_dispatcher.h"
+#include "backends/win32/message_dispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -7,15 +7,15 @@
 #include <memory>
 #include <optional>
 
+#include "backends/win32/app_window.h"
+#include "backends/win32/message_dispatcher.h"
+#include "backends/win32/mirroring.h"
+#include "backends/win32/page_resources.h"
+#include "backends/win32/status_banner_element.h"
+#include "backends/win32/surface_elements.h"
+#include "backends/win32/window_element.h"
 #include "element_backends.h"
 #include "message_pump.h"
-#include "platform/win32/app_window.h"
-#include "platform/win32/message_dispatcher.h"
-#include "platform/win32/mirroring.h"
-#include "platform/win32/page_resources.h"
-#include "platform/win32/status_banner_element.h"
-#include "platform/win32/surface_elements.h"
-#include "platform/win32/window_element.h"
 
 namespace platform::win32 {
 namespace {

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "backends/win32/app_window.h"
+#include "backends/win32/control_elements.h"
+#include "backends/win32/page_resources.h"
+#include "backends/win32/status_banner_element.h"
+#include "backends/win32/surface_elements.h"
 #include "element_backends.h"
 #include "message_pump.h"
 #include "platform/ui/page_elements.h"
-#include "platform/win32/app_window.h"
-#include "platform/win32/control_elements.h"
-#include "platform/win32/page_resources.h"
-#include "platform/win32/status_banner_element.h"
-#include "platform/win32/surface_elements.h"
 
 namespace platform::win32 {
 namespace {

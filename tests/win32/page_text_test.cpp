@@ -1,13 +1,13 @@
 // The page's string tables: which one a user gets, its reading direction,
 // that every table has every text, and the buttons' access keys.
-#include "platform/win32/page_text.h"
+#include "backends/win32/page_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/page_resources.h"
+#include "backends/win32/page_resources.h"
 
 namespace platform::win32 {
 namespace {

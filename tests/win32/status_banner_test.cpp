@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "backends/win32/page_resources.h"
+#include "backends/win32/page_text.h"
+#include "backends/win32/status_banner_element.h"
+#include "backends/win32/window_element.h"
 #include "element_backends.h"
 #include "message_pump.h"
-#include "platform/win32/page_resources.h"
-#include "platform/win32/page_text.h"
-#include "platform/win32/status_banner_element.h"
-#include "platform/win32/window_element.h"
 
 namespace platform::win32 {
 namespace {

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <memory>
 
+#include "backends/win32/app_window.h"
+#include "backends/win32/dialog_markup_loader.h"
+#include "backends/win32/message_dispatcher.h"
+#include "backends/win32/window_element.h"
 #include "element_backends.h"
 #include "message_pump.h"
-#include "platform/win32/app_window.h"
-#include "platform/win32/dialog_markup_loader.h"
-#include "platform/win32/message_dispatcher.h"
-#include "platform/win32/window_element.h"
 
 namespace parity {
 namespace {

@@ -1,0 +1,68 @@
+#include "backends/gtk/accessible_description.h"
+
+#include <glibmm/main.h>
+
+#include <optional>
+
+namespace platform::gtk {
+namespace {
+// Long enough for Orca to take the news before the description changes back;
+// the change back is heard as well, so it stays short.
+constexpr unsigned kNewsFor = 1500;  // ms
+
+struct Description {
+  std::optional<std::string> own;
+  sigc::connection newsEnds;
+  ~Description() { newsEnds.disconnect(); }
+};
+
+const GQuark kKey = g_quark_from_static_string("orvane-accessible-description");
+
+Description& DescriptionOf(Gtk::Widget& widget) {
+  auto* description = static_cast<Description*>(g_object_get_qdata(G_OBJECT(widget.gobj()), kKey));
+  if (!description) {
+    description = new Description;
+    g_object_set_qdata_full(G_OBJECT(widget.gobj()), kKey, description,
+                            [](gpointer data) { delete static_cast<Description*>(data); });
+  }
+  return *description;
+}
+
+void Apply(Gtk::Widget& widget, const std::optional<std::string>& text) {
+  auto* accessible = GTK_ACCESSIBLE(widget.gobj());
+  if (text) {
+    gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text->c_str(), -1);
+  } else {
+    // Back to what the markup relates: a caption's hint line, if any.
+    gtk_accessible_reset_property(accessible, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION);
+  }
+}
+}  // namespace
+
+void SetOwnDescription(Gtk::Widget& widget, const std::string& description) {
+  Description& state = DescriptionOf(widget);
+  state.own = description;
+  // News being said keeps the widget until it ends.
+  if (!state.newsEnds.connected()) Apply(widget, state.own);
+}
+
+void AnnounceThrough(Gtk::Widget& widget, const std::string& message) {
+  Description& state = DescriptionOf(widget);
+  state.newsEnds.disconnect();
+  Apply(widget, message);
+  // The widget outlives the timeout's connection: its data, which owns the
+  // connection, goes with it.
+  state.newsEnds = Glib::signal_timeout().connect(
+      [&widget, &state] {
+        Apply(widget, state.own);
+        return false;
+      },
+      kNewsFor);
+}
+
+bool IsAnnouncing(const Gtk::Widget& widget) {
+  auto* state = static_cast<Description*>(g_object_get_qdata(G_OBJECT(widget.gobj()), kKey));
+  return state && state->newsEnds.connected();
+}
+
+}  // namespace platform::gtk

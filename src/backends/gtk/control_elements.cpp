@@ -1,0 +1,59 @@
+#include "backends/gtk/control_elements.h"
+
+#include <gtkmm/root.h>
+
+#include <cmath>
+
+#include "backends/gtk/accessible_description.h"
+#include "backends/gtk/focus_order.h"
+
+namespace platform::gtk {
+
+void PassFocusOn(Gtk::Widget& widget) {
+  if (!widget.has_focus()) return;
+  if (auto* order = FocusOrder::Of(widget); order && order->MoveOn(widget, Gtk::DirectionType::TAB_FORWARD)) return;
+  if (auto* root = widget.get_root()) dynamic_cast<Gtk::Widget&>(*root).child_focus(Gtk::DirectionType::TAB_FORWARD);
+}
+
+SliderElement::SliderElement(Gtk::Scale& scale, std::vector<std::string> stepTexts)
+    : ControlElement(scale), adjustment_(scale.get_adjustment()), stepTexts_(std::move(stepTexts)) {
+  valueChanged_ = adjustment_->signal_value_changed().connect([this] {
+    ShowStepText();
+    ValueChanged.Raise();
+  });
+  ShowStepText();
+}
+
+void SliderElement::ShowStepText() {
+  const double step = std::round(adjustment_->get_value() - adjustment_->get_lower());
+  if (!(step >= 0 && step < static_cast<double>(stepTexts_.size()))) return;
+  const std::string& text = stepTexts_[static_cast<size_t>(step)];
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget_.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text.c_str(), -1);
+  // Orca 43 speaks neither the value text nor a value change of GTK 4.8: the
+  // words go into the description, which it speaks on focus and on change.
+  SetOwnDescription(widget_, text);
+}
+
+SliderElement::~SliderElement() { valueChanged_.disconnect(); }
+
+double SliderElement::Value() const { return adjustment_->get_value(); }
+
+void SliderElement::SetValue(double value) { adjustment_->set_value(value); }
+
+ToggleSwitchElement::ToggleSwitchElement(Gtk::Switch& toggle) : ControlElement(toggle), switch_(toggle) {
+  activeChanged_ = switch_.property_active().signal_changed().connect([this] { Toggled.Raise(); });
+}
+
+ToggleSwitchElement::~ToggleSwitchElement() { activeChanged_.disconnect(); }
+
+bool ToggleSwitchElement::IsOn() const { return switch_.get_active(); }
+
+void ToggleSwitchElement::SetIsOn(bool on) { switch_.set_active(on); }
+
+ButtonElement::ButtonElement(Gtk::Button& button) : ControlElement(button) {
+  clicked_ = button.signal_clicked().connect([this] { Click.Raise(); });
+}
+
+ButtonElement::~ButtonElement() { clicked_.disconnect(); }
+
+}  // namespace platform::gtk

@@ -1,0 +1,310 @@
+#include "backends/win32/app_window.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "backends/win32/pointer_cursor.h"
+#include "backends/win32/win32_failure.h"
+#include "platform/failure.h"
+
+namespace platform::win32 {
+
+namespace {
+// The windows that watch focus changes, by their hook: the callback gets
+// only the hook.
+std::map<HWINEVENTHOOK, AppWindow*>& FocusWatchers() {
+  static std::map<HWINEVENTHOOK, AppWindow*> watchers;
+  return watchers;
+}
+constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
+constexpr DWORD kWindowWaitMs = 10000, kWindowPollMs = 50;
+// The page's size in device-independent pixels.
+constexpr int kPageWidth = 620, kPageHeight = 640;
+}  // namespace
+
+AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring& title, bool rightToLeft)
+    : dispatcher_(std::move(dispatcher)) {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  if (!registered) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot register the window class");
+  const DWORD mirrored = rightToLeft ? WS_EX_LAYOUTRTL : 0;
+  window_ = CreateWindowExW(mirrored, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                            CW_USEDEFAULT, kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window_) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the window");
+  // The size above is in device-independent pixels: scale it to the monitor.
+  const UINT dpi = GetDpiForWindow(window_);
+  RECT frame{0, 0, MulDiv(kPageWidth, dpi, 96), MulDiv(kPageHeight, dpi, 96)};
+  AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, mirrored, dpi);
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+AppWindow::~AppWindow() {
+  if (focusHook_) UnhookWinEvent(focusHook_);
+  FocusWatchers().erase(focusHook_);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+}
+
+bool AppWindow::ShowRunningWindow(const wchar_t* claimName) {
+  // Owned until the process ends, and kept: the system hands it on when the
+  // process ends, however it ends.
+  HANDLE claim = CreateMutexW(nullptr, TRUE, claimName);
+  if (!claim || GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  for (DWORD waited = 0; waited < kWindowWaitMs; waited += kWindowPollMs) {
+    // The start that held it has ended (its window closed a moment ago):
+    // this one is the page.
+    const DWORD held = WaitForSingleObject(claim, 0);
+    if (held == WAIT_OBJECT_0 || held == WAIT_ABANDONED) return false;
+    if (HWND running = FindWindowW(kClassName, nullptr)) {
+      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+      SetForegroundWindow(running);
+      CloseHandle(claim);
+      return true;
+    }
+    Sleep(kWindowPollMs);
+  }
+  // Started but never shown (it failed and is telling the user): this one
+  // ends too, so the user is told once.
+  CloseHandle(claim);
+  return true;
+}
+
+void AppWindow::SetPageRoot(HWND root, std::function<void()> arrange) {
+  pageRoot_ = root;
+  arrange_ = std::move(arrange);
+  FitPage();
+  // Tab, an access key or a control disabled under the focus may take it to
+  // a control scrolled out of view; the system tells of every focus change.
+  if (!focusHook_) {
+    focusHook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnFocusEvent, GetCurrentProcessId(),
+                                 GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    if (focusHook_) FocusWatchers()[focusHook_] = this;
+  }
+}
+
+void CALLBACK AppWindow::OnFocusEvent(HWINEVENTHOOK hook, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
+  const auto found = FocusWatchers().find(hook);
+  if (found == FocusWatchers().end() || !window) return;
+  AppWindow& self = *found->second;
+  if (self.pageRoot_ && IsChild(self.pageRoot_, window)) self.ScrollIntoView(window);
+}
+
+void AppWindow::ScrollIntoView(HWND control) {
+  if (extra_ <= 0) return;
+  RECT box{}, client{};
+  GetWindowRect(control, &box);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+  GetClientRect(window_, &client);
+  const int margin = LineHeight() / 2;
+  if (box.bottom > client.bottom) {
+    ScrollTo(scrolled_ + static_cast<int>(box.bottom - client.bottom) + margin);
+  } else if (box.top < 0) {
+    ScrollTo(scrolled_ + static_cast<int>(box.top) - margin);
+  }
+}
+
+void AppWindow::FitPage() const {
+  if (!pageRoot_) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+  // Taller than the window by what the screen could not give; scrolled.
+  SCROLLINFO scroll{sizeof scroll, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  scroll.nMax = extra_ > 0 ? client.bottom + extra_ - 1 : 0;
+  scroll.nPage = extra_ > 0 ? static_cast<UINT>(client.bottom) : 0;
+  scroll.nPos = std::clamp(scrolled_, 0, extra_);
+  SetScrollInfo(window_, SB_VERT, &scroll, TRUE);
+  MoveWindow(pageRoot_, 0, -scroll.nPos, client.right, client.bottom + extra_, TRUE);
+  if (arrange_) arrange_();
+}
+
+void AppWindow::GrowBy(int pixels) {
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const int height = frame.bottom - frame.top;
+  const int wanted = std::min(height + pixels, static_cast<int>(monitor.rcWork.bottom - frame.top));
+  if (wanted > height)
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // What the work area cannot hold, the page scrolls to.
+  const int missing = pixels - std::max(0, wanted - height);
+  if (missing <= 0) return;
+  extra_ += missing;
+  FitPage();
+}
+
+int AppWindow::LineHeight() const { return MulDiv(20, GetDpiForWindow(window_), 96); }
+
+void AppWindow::OnScroll(WORD request) {
+  SCROLLINFO scroll{sizeof scroll, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(window_, SB_VERT, &scroll);
+  const int page = static_cast<int>(scroll.nPage);
+  switch (request) {
+    case SB_LINEUP:
+      ScrollTo(scrolled_ - LineHeight());
+      break;
+    case SB_LINEDOWN:
+      ScrollTo(scrolled_ + LineHeight());
+      break;
+    case SB_PAGEUP:
+      ScrollTo(scrolled_ - page);
+      break;
+    case SB_PAGEDOWN:
+      ScrollTo(scrolled_ + page);
+      break;
+    case SB_TOP:
+      ScrollTo(0);
+      break;
+    case SB_BOTTOM:
+      ScrollTo(extra_);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      ScrollTo(scroll.nTrackPos);
+      break;
+    default:
+      break;
+  }
+}
+
+void AppWindow::ScrollTo(int position) {
+  scrolled_ = std::clamp(position, 0, extra_);
+  FitPage();
+}
+
+void AppWindow::Activate() {
+  if (presented_ || contentReady_) return Present();
+  firstShowingPending_ = true;
+  SetTimer(window_, kFirstShowingTimer, static_cast<UINT>(ui::kFirstShowingWait.count()), nullptr);
+}
+
+void AppWindow::ContentReady() {
+  contentReady_ = true;
+  if (firstShowingPending_) Present();
+  if (!presented_ || !pageRoot_) return;
+  // Usable now: the first control (the first setting, or the banner's
+  // action) takes the focus, wherever the wait had left it.
+  if (HWND first = GetNextDlgTabItem(pageRoot_, nullptr, FALSE)) {
+    SendMessageW(pageRoot_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+  }
+}
+
+void AppWindow::Present() {
+  if (std::exchange(firstShowingPending_, false)) KillTimer(window_, kFirstShowingTimer);
+  presented_ = true;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  if (pageRoot_) SetFocus(pageRoot_);
+}
+
+// Only a return counts: the first activation comes with the window itself.
+void AppWindow::OnActivate(bool active) {
+  if (!active) {
+    lostFocus_ = activatedOnce_;
+    SaveFocus();
+    return;
+  }
+  activatedOnce_ = true;
+  if (!std::exchange(lostFocus_, false)) return;
+  Reactivated.Raise();
+}
+
+// Called while the focus is still here, before it leaves.
+void AppWindow::SaveFocus() {
+  HWND focus = GetFocus();
+  if (focus && IsChild(window_, focus)) savedFocus_ = focus;
+}
+
+bool AppWindow::RestoreFocus() {
+  HWND target = savedFocus_;
+  const bool usable =
+      target && IsWindow(target) && IsChild(window_, target) && IsWindowVisible(target) && IsWindowEnabled(target);
+  if (!usable) target = pageRoot_ ? GetNextDlgTabItem(pageRoot_, nullptr, FALSE) : nullptr;
+  if (!target) return false;
+  SetFocus(target);
+  return true;
+}
+
+void PageCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
+  const bool changed = !cursor_ || !cursor || cursor_->Type() != cursor->Type();
+  cursor_ = std::move(cursor);
+  if (!changed || !cursor_) return;
+  ++changes_;
+  SetCursor(LoadCursorW(nullptr, SystemCursorName(cursor_->Type())));
+}
+
+LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<AppWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_SIZE:
+      if (self) self->FitPage();
+      return 0;
+    case WM_ACTIVATE:
+      if (!self) break;
+      self->OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      // The system would give the focus to the frame (or, while minimised,
+      // to nothing), from which no key reaches the page.
+      if (LOWORD(wParam) != WA_INACTIVE && self->RestoreFocus()) return 0;
+      break;
+    case WM_SETFOCUS:
+      if (self && self->RestoreFocus()) return 0;
+      break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      // Only top-level windows hear of a new font, theme or High Contrast.
+      if (self && self->pageRoot_) SendMessageW(self->pageRoot_, message, wParam, lParam);
+      break;
+    case WM_VSCROLL:
+      if (self) self->OnScroll(LOWORD(wParam));
+      return 0;
+    case WM_TIMER:
+      if (self && wParam == kFirstShowingTimer) {
+        self->Present();
+        return 0;
+      }
+      break;
+    case WM_MOUSEWHEEL:
+      if (self && self->extra_ > 0) {
+        self->ScrollTo(self->scrolled_ - GET_WHEEL_DELTA_WPARAM(wParam) * self->LineHeight() * 3 / WHEEL_DELTA);
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // Minimising takes the focus away before the window is deactivated.
+      if (self && (wParam & 0xFFF0) == SC_MINIMIZE) self->SaveFocus();
+      break;
+
+    case WM_DPICHANGED: {
+      // Moving to a monitor of another scale: take the size the system
+      // suggests, then the page is placed and painted anew at that scale.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace platform::win32

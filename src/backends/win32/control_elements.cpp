@@ -1,0 +1,203 @@
+#include "backends/win32/control_elements.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "backends/win32/mirroring.h"
+#include "backends/win32/page_resources.h"
+#include "backends/win32/page_text.h"
+
+namespace platform::win32 {
+namespace {
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool IsClick(UINT message, WPARAM wParam) { return message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED; }
+
+// An owner-drawn button reports the second of two quick clicks as a double
+// click, not as a click.
+bool IsClickOrDoubleClick(UINT message, WPARAM wParam) {
+  return IsClick(message, wParam) || (message == WM_COMMAND && HIWORD(wParam) == BN_DOUBLECLICKED);
+}
+}  // namespace
+
+SliderElement::SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, int minimum, int maximum,
+                             int tickFrequency, SliderTexts texts)
+    : ControlElement(trackbar, std::move(layout)),
+      minimum_(minimum),
+      maximum_(maximum),
+      value_(minimum),
+      texts_(texts),
+      accessible_(std::make_unique<AccessibleServer>(trackbar, [this] { return Facts(); })) {
+  SendMessageW(trackbar, TBM_SETRANGEMIN, FALSE, minimum);
+  SendMessageW(trackbar, TBM_SETRANGEMAX, FALSE, maximum);
+  SendMessageW(trackbar, TBM_SETTICFREQ, tickFrequency, 0);
+  SendMessageW(trackbar, TBM_SETLINESIZE, 0, 1);
+  SendMessageW(trackbar, TBM_SETPOS, TRUE, minimum);
+}
+
+void SliderElement::SetValue(double value) {
+  const double clamped = std::clamp(value, static_cast<double>(minimum_), static_cast<double>(maximum_));
+  if (clamped == value_) return;
+  value_ = clamped;
+  SendMessageW(window_, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(clamped)));
+  accessible_->Notify(EVENT_OBJECT_VALUECHANGE);
+  ValueChanged.Raise();
+}
+
+AccessibleFacts SliderElement::Facts() const {
+  const auto position = SendMessageW(window_, TBM_GETPOS, 0, 0);
+  AccessibleFacts facts;
+  facts.role = ROLE_SYSTEM_SLIDER;
+  facts.name = PageText(texts_.name);
+  facts.value = PageText(texts_.levels + static_cast<unsigned>(std::max<LRESULT>(0, position - minimum_)));
+  return facts;
+}
+
+bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != WM_HSCROLL) return false;
+  // The trackbar has moved by the user's hand or key already.
+  const auto position = static_cast<double>(SendMessageW(window_, TBM_GETPOS, 0, 0));
+  if (position != value_) {
+    value_ = position;
+    // The system's trackbar raises none under Wine.
+    accessible_->Notify(EVENT_OBJECT_VALUECHANGE);
+    ValueChanged.Raise();
+  }
+  result = 0;
+  return true;
+}
+
+ToggleSwitchElement::ToggleSwitchElement(HWND button, std::shared_ptr<PageLayout> layout, unsigned name)
+    : ControlElement(button, std::move(layout)) {
+  // The window text names it for readers that ask the system's object.
+  SetWindowTextW(button, PageText(name).c_str());
+  accessible_ = std::make_unique<AccessibleServer>(
+      button,
+      [this, name] {
+        AccessibleFacts facts;
+        facts.role = ROLE_SYSTEM_CHECKBUTTON;
+        facts.name = WithoutMnemonic(PageText(name));
+        facts.state = on_ ? STATE_SYSTEM_CHECKED : 0;
+        facts.defaultAction = PageText(ORVANE_TOGGLE_ACTION_STRING);
+        return facts;
+      },
+      // As a click: the reader's call returns before the page acts on it.
+      [button] { PostMessageW(button, BM_CLICK, 0, 0); });
+}
+
+void ToggleSwitchElement::SetIsOn(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  InvalidateRect(window_, nullptr, TRUE);
+  accessible_->Notify(EVENT_OBJECT_STATECHANGE);
+  Toggled.Raise();
+}
+
+bool ToggleSwitchElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (IsClickOrDoubleClick(message, wParam)) {
+    SetIsOn(!on_);
+  } else if (message == WM_DRAWITEM) {
+    Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+  } else {
+    return false;
+  }
+  result = TRUE;
+  return true;
+}
+
+void ToggleSwitchElement::Draw(const DRAWITEMSTRUCT& item) const {
+  const RECT& box = item.rcItem;
+  const bool enabled = !(item.itemState & ODS_DISABLED);
+  FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
+  const int height = box.bottom - box.top;
+  const int trackWidth = std::min<int>(box.right - box.left, height * 2);
+  const COLORREF accent = enabled ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF track = on_ ? accent : GetSysColor(COLOR_WINDOW);
+  HBRUSH trackBrush = CreateSolidBrush(track);
+  HPEN outline = CreatePen(PS_SOLID, 1, on_ ? accent : GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  auto oldBrush = SelectObject(item.hDC, trackBrush);
+  auto oldPen = SelectObject(item.hDC, outline);
+  RoundRect(item.hDC, box.left, box.top, box.left + trackWidth, box.bottom, height, height);
+  HBRUSH knobBrush = CreateSolidBrush(on_ ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_WINDOWTEXT));
+  SelectObject(item.hDC, knobBrush);
+  SelectObject(item.hDC, GetStockObject(NULL_PEN));
+  const int inset = std::max(2, height / 5);
+  const int knob = height - 2 * inset;
+  const int knobLeft = on_ ? box.left + trackWidth - inset - knob : box.left + inset;
+  Ellipse(item.hDC, knobLeft, box.top + inset, knobLeft + knob, box.top + inset + knob);
+  SelectObject(item.hDC, oldBrush);
+  SelectObject(item.hDC, oldPen);
+  DeleteObject(trackBrush);
+  DeleteObject(knobBrush);
+  DeleteObject(outline);
+  if (item.itemState & ODS_FOCUS) {
+    RECT focus{box.left, box.top, box.left + trackWidth, box.bottom};
+    DrawFocusRect(item.hDC, &focus);
+  }
+}
+
+bool ButtonElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (IsClick(message, wParam)) {
+    Click.Raise();
+  } else if (message == WM_DRAWITEM && link_) {
+    DrawLink(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+  } else {
+    return false;
+  }
+  result = TRUE;
+  return true;
+}
+
+void ButtonElement::DrawLink(const DRAWITEMSTRUCT& item) const {
+  RECT box = item.rcItem;
+  FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
+  const bool enabled = !(item.itemState & ODS_DISABLED);
+  SetBkMode(item.hDC, TRANSPARENT);
+  // Some themes (and Wine's) give the link colour too little contrast.
+  SetTextColor(item.hDC, enabled ? ReadableLinkColour(GetSysColor(COLOR_HOTLIGHT), GetSysColor(COLOR_WINDOW))
+                                 : GetSysColor(COLOR_GRAYTEXT));
+  const bool rtl = GetFlowDirection() == ui::FlowDirection::RightToLeft;
+  UINT format = DT_SINGLELINE | DT_VCENTER;
+  if (rtl) format |= DT_RTLREADING;
+  if (RightIn(window_, rtl)) format |= DT_RIGHT;
+  const std::wstring text = TextOf(window_);
+  DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &box, format);
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+double ContrastRatio(COLORREF first, COLORREF second) {
+  auto luminance = [](COLORREF colour) {
+    auto linear = [](BYTE channel) {
+      const double c = channel / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) + 0.0722 * linear(GetBValue(colour));
+  };
+  const double a = luminance(first), b = luminance(second);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+COLORREF ReadableLinkColour(COLORREF preferred, COLORREF background) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(preferred, background) >= kReadable) return preferred;
+  const COLORREF dark = RGB(0x00, 0x56, 0xA3), light = RGB(0x99, 0xD6, 0xFF);
+  return ContrastRatio(dark, background) >= ContrastRatio(light, background) ? dark : light;
+}
+
+bool TextBlockElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message != WM_CTLCOLORSTATIC) return false;
+  auto dc = reinterpret_cast<HDC>(wParam);
+  SetTextColor(dc, Blend(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW), Opacity()));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+  return true;
+}
+
+}  // namespace platform::win32

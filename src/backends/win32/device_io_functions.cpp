@@ -1,0 +1,87 @@
+#include "backends/win32/device_io_functions.h"
+
+#include <dbt.h>
+
+#include <memory>
+#include <utility>
+
+namespace platform::win32 {
+namespace {
+void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, PVOID context) {
+  std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(context));
+  (*work)();
+}
+
+// A pool timer that owns what it runs.
+class PoolTimer {
+ public:
+  explicit PoolTimer(std::function<void()> fire) : fire_(std::move(fire)) {}
+  ~PoolTimer() {
+    if (!timer_) return;
+    SetThreadpoolTimer(timer_, nullptr, 0, 0);
+    WaitForThreadpoolTimerCallbacks(timer_, TRUE);
+    CloseThreadpoolTimer(timer_);
+  }
+  PoolTimer(const PoolTimer&) = delete;
+  PoolTimer& operator=(const PoolTimer&) = delete;
+
+  bool Start(std::chrono::milliseconds delay) {
+    timer_ = CreateThreadpoolTimer(Fired, this, nullptr);
+    if (!timer_) return false;
+    // Relative time: negative, in 100 ns units.
+    const LONGLONG due = -static_cast<LONGLONG>(delay.count()) * 10000;
+    FILETIME when{static_cast<DWORD>(due), static_cast<DWORD>(static_cast<ULONGLONG>(due) >> 32)};
+    SetThreadpoolTimer(timer_, &when, 0, 0);
+    return true;
+  }
+
+ private:
+  static void CALLBACK Fired(PTP_CALLBACK_INSTANCE, PVOID context, PTP_TIMER) {
+    static_cast<PoolTimer*>(context)->fire_();
+  }
+  std::function<void()> fire_;
+  PTP_TIMER timer_ = nullptr;
+};
+}  // namespace
+
+DeviceIoFunctions SystemDeviceIoFunctions() {
+  DeviceIoFunctions f;
+  f.createFile = [](LPCWSTR path, DWORD access, DWORD share, DWORD flags) {
+    return CreateFileW(path, access, share, nullptr, OPEN_EXISTING, flags, nullptr);
+  };
+  f.closeHandle = [](HANDLE handle) { return CloseHandle(handle); };
+  f.deviceIoControl = [](HANDLE handle, DWORD code, LPVOID input, DWORD inputSize, LPVOID output, DWORD outputSize,
+                         LPOVERLAPPED overlapped) {
+    return DeviceIoControl(handle, code, input, inputSize, output, outputSize, nullptr, overlapped);
+  };
+  f.getLastError = [] { return GetLastError(); };
+  f.cancelIo = [](HANDLE handle, LPOVERLAPPED overlapped) { return CancelIoEx(handle, overlapped); };
+  f.createThreadpoolIo = [](HANDLE handle, PTP_WIN32_IO_CALLBACK callback, PVOID context) {
+    return CreateThreadpoolIo(handle, callback, context, nullptr);
+  };
+  f.startThreadpoolIo = [](PTP_IO io) { StartThreadpoolIo(io); };
+  f.cancelThreadpoolIo = [](PTP_IO io) { CancelThreadpoolIo(io); };
+  f.closeThreadpoolIo = [](PTP_IO io) { CloseThreadpoolIo(io); };
+  f.submitWork = [](std::function<void()> work) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(work));
+    if (!TrySubmitThreadpoolCallback(RunWork, owned.get(), nullptr)) return false;
+    owned.release();
+    return true;
+  };
+  f.registerHandleNotice = [](HWND window, HANDLE handle) {
+    DEV_BROADCAST_HANDLE filter{};
+    filter.dbch_size = sizeof filter;
+    filter.dbch_devicetype = DBT_DEVTYP_HANDLE;
+    filter.dbch_handle = handle;
+    return RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+  };
+  f.unregisterHandleNotice = [](HDEVNOTIFY notice) { UnregisterDeviceNotification(notice); };
+  f.startTimer = [](std::chrono::milliseconds delay, std::function<void()> fire) -> std::shared_ptr<void> {
+    auto timer = std::make_shared<PoolTimer>(std::move(fire));
+    if (!timer->Start(delay)) return nullptr;
+    return timer;
+  };
+  return f;
+}
+
+}  // namespace platform::win32
