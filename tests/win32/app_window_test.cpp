@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "backends/win32/message_dispatcher.h"
+#include "backends/win32/single_instance.h"
 
 namespace platform::win32 {
 namespace {
@@ -17,7 +18,7 @@ TEST(AppWindow, AStartAfterTheHolderEndedIsThePage) {
   const std::wstring name = L"Local\\Orvane.Touchpad.Test." + std::to_wstring(GetCurrentProcessId());
   // Ends holding the claim, as a process ends without letting go of it.
   std::thread([&] { CreateMutexW(nullptr, TRUE, name.c_str()); }).join();
-  EXPECT_FALSE(AppWindow::ShowRunningWindow(name.c_str()));
+  EXPECT_FALSE(ShowRunningWindow(name.c_str()));
 }
 
 TEST(AppWindow, ReactivatedIsRaisedOnEachReturnAfterAnotherWindowHadTheFocusOnly) {

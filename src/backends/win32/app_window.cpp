@@ -17,8 +17,6 @@ std::map<HWINEVENTHOOK, AppWindow*>& FocusWatchers() {
   static std::map<HWINEVENTHOOK, AppWindow*> watchers;
   return watchers;
 }
-constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
-constexpr DWORD kWindowWaitMs = 10000, kWindowPollMs = 50;
 // The page's size in device-independent pixels.
 constexpr int kPageWidth = 620, kPageHeight = 640;
 }  // namespace
@@ -41,6 +39,7 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
   window_ = CreateWindowExW(mirrored, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) ThrowFailure(FailureFromWin32Error(GetLastError()), "cannot create the window");
+  scroll_ = PageScroll(window_);
   // The size above is in device-independent pixels: scale it to the monitor.
   const UINT dpi = GetDpiForWindow(window_);
   RECT frame{0, 0, MulDiv(kPageWidth, dpi, 96), MulDiv(kPageHeight, dpi, 96)};
@@ -56,34 +55,8 @@ AppWindow::~AppWindow() {
   DestroyWindow(window_);
 }
 
-bool AppWindow::ShowRunningWindow(const wchar_t* claimName) {
-  // Owned until the process ends, and kept: the system hands it on when the
-  // process ends, however it ends.
-  HANDLE claim = CreateMutexW(nullptr, TRUE, claimName);
-  if (!claim || GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  for (DWORD waited = 0; waited < kWindowWaitMs; waited += kWindowPollMs) {
-    // The start that held it has ended (its window closed a moment ago):
-    // this one is the page.
-    const DWORD held = WaitForSingleObject(claim, 0);
-    if (held == WAIT_OBJECT_0 || held == WAIT_ABANDONED) return false;
-    if (HWND running = FindWindowW(kClassName, nullptr)) {
-      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
-      SetForegroundWindow(running);
-      CloseHandle(claim);
-      return true;
-    }
-    Sleep(kWindowPollMs);
-  }
-  // Started but never shown (it failed and is telling the user): this one
-  // ends too, so the user is told once.
-  CloseHandle(claim);
-  return true;
-}
-
 void AppWindow::SetPageRoot(HWND root, std::function<void()> arrange) {
-  pageRoot_ = root;
-  arrange_ = std::move(arrange);
-  FitPage();
+  scroll_.SetPage(root, std::move(arrange));
   // Tab, an access key or a control disabled under the focus may take it to
   // a control scrolled out of view; the system tells of every focus change.
   if (!focusHook_) {
@@ -97,35 +70,7 @@ void CALLBACK AppWindow::OnFocusEvent(HWINEVENTHOOK hook, DWORD, HWND window, LO
   const auto found = FocusWatchers().find(hook);
   if (found == FocusWatchers().end() || !window) return;
   AppWindow& self = *found->second;
-  if (self.pageRoot_ && IsChild(self.pageRoot_, window)) self.ScrollIntoView(window);
-}
-
-void AppWindow::ScrollIntoView(HWND control) {
-  if (extra_ <= 0) return;
-  RECT box{}, client{};
-  GetWindowRect(control, &box);
-  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-  GetClientRect(window_, &client);
-  const int margin = LineHeight() / 2;
-  if (box.bottom > client.bottom) {
-    ScrollTo(scrolled_ + static_cast<int>(box.bottom - client.bottom) + margin);
-  } else if (box.top < 0) {
-    ScrollTo(scrolled_ + static_cast<int>(box.top) - margin);
-  }
-}
-
-void AppWindow::FitPage() const {
-  if (!pageRoot_) return;
-  RECT client{};
-  GetClientRect(window_, &client);
-  // Taller than the window by what the screen could not give; scrolled.
-  SCROLLINFO scroll{sizeof scroll, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-  scroll.nMax = extra_ > 0 ? client.bottom + extra_ - 1 : 0;
-  scroll.nPage = extra_ > 0 ? static_cast<UINT>(client.bottom) : 0;
-  scroll.nPos = std::clamp(scrolled_, 0, extra_);
-  SetScrollInfo(window_, SB_VERT, &scroll, TRUE);
-  MoveWindow(pageRoot_, 0, -scroll.nPos, client.right, client.bottom + extra_, TRUE);
-  if (arrange_) arrange_();
+  if (self.PageRoot() && IsChild(self.PageRoot(), window)) self.scroll_.ScrollIntoView(window);
 }
 
 void AppWindow::GrowBy(int pixels) {
@@ -139,49 +84,7 @@ void AppWindow::GrowBy(int pixels) {
   if (wanted > height)
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // What the work area cannot hold, the page scrolls to.
-  const int missing = pixels - std::max(0, wanted - height);
-  if (missing <= 0) return;
-  extra_ += missing;
-  FitPage();
-}
-
-int AppWindow::LineHeight() const { return MulDiv(20, GetDpiForWindow(window_), 96); }
-
-void AppWindow::OnScroll(WORD request) {
-  SCROLLINFO scroll{sizeof scroll, SIF_ALL, 0, 0, 0, 0, 0};
-  GetScrollInfo(window_, SB_VERT, &scroll);
-  const int page = static_cast<int>(scroll.nPage);
-  switch (request) {
-    case SB_LINEUP:
-      ScrollTo(scrolled_ - LineHeight());
-      break;
-    case SB_LINEDOWN:
-      ScrollTo(scrolled_ + LineHeight());
-      break;
-    case SB_PAGEUP:
-      ScrollTo(scrolled_ - page);
-      break;
-    case SB_PAGEDOWN:
-      ScrollTo(scrolled_ + page);
-      break;
-    case SB_TOP:
-      ScrollTo(0);
-      break;
-    case SB_BOTTOM:
-      ScrollTo(extra_);
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      ScrollTo(scroll.nTrackPos);
-      break;
-    default:
-      break;
-  }
-}
-
-void AppWindow::ScrollTo(int position) {
-  scrolled_ = std::clamp(position, 0, extra_);
-  FitPage();
+  scroll_.AddOverflow(pixels - std::max(0, wanted - height));
 }
 
 void AppWindow::Activate() {
@@ -193,11 +96,11 @@ void AppWindow::Activate() {
 void AppWindow::ContentReady() {
   contentReady_ = true;
   if (firstShowingPending_) Present();
-  if (!presented_ || !pageRoot_) return;
+  if (!presented_ || !PageRoot()) return;
   // Usable now: the first control (the first setting, or the banner's
   // action) takes the focus, wherever the wait had left it.
-  if (HWND first = GetNextDlgTabItem(pageRoot_, nullptr, FALSE)) {
-    SendMessageW(pageRoot_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+  if (HWND first = GetNextDlgTabItem(PageRoot(), nullptr, FALSE)) {
+    SendMessageW(PageRoot(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
   }
 }
 
@@ -206,7 +109,7 @@ void AppWindow::Present() {
   presented_ = true;
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
-  if (pageRoot_) SetFocus(pageRoot_);
+  if (PageRoot()) SetFocus(PageRoot());
 }
 
 // Only a return counts: the first activation comes with the window itself.
@@ -231,7 +134,7 @@ bool AppWindow::RestoreFocus() {
   HWND target = savedFocus_;
   const bool usable =
       target && IsWindow(target) && IsChild(window_, target) && IsWindowVisible(target) && IsWindowEnabled(target);
-  if (!usable) target = pageRoot_ ? GetNextDlgTabItem(pageRoot_, nullptr, FALSE) : nullptr;
+  if (!usable) target = PageRoot() ? GetNextDlgTabItem(PageRoot(), nullptr, FALSE) : nullptr;
   if (!target) return false;
   SetFocus(target);
   return true;
@@ -253,7 +156,7 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
   auto* self = reinterpret_cast<AppWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_SIZE:
-      if (self) self->FitPage();
+      if (self) self->scroll_.Fit();
       return 0;
     case WM_ACTIVATE:
       if (!self) break;
@@ -268,10 +171,10 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
       // Only top-level windows hear of a new font, theme or High Contrast.
-      if (self && self->pageRoot_) SendMessageW(self->pageRoot_, message, wParam, lParam);
+      if (self && self->PageRoot()) SendMessageW(self->PageRoot(), message, wParam, lParam);
       break;
     case WM_VSCROLL:
-      if (self) self->OnScroll(LOWORD(wParam));
+      if (self) self->scroll_.OnScrollBar(LOWORD(wParam));
       return 0;
     case WM_TIMER:
       if (self && wParam == kFirstShowingTimer) {
@@ -280,10 +183,7 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
       }
       break;
     case WM_MOUSEWHEEL:
-      if (self && self->extra_ > 0) {
-        self->ScrollTo(self->scrolled_ - GET_WHEEL_DELTA_WPARAM(wParam) * self->LineHeight() * 3 / WHEEL_DELTA);
-        return 0;
-      }
+      if (self && self->scroll_.OnWheel(GET_WHEEL_DELTA_WPARAM(wParam))) return 0;
       break;
     case WM_SYSCOMMAND:
       // Minimising takes the focus away before the window is deactivated.

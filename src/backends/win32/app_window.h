@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "backends/win32/page_scroll.h"
 #include "platform/ui/window.h"
 
 namespace platform::win32 {
@@ -35,24 +36,19 @@ class AppWindow : public ui::Window {
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
 
-  // Per session: each signed-in user has a page of their own.
-  static constexpr wchar_t kInstanceClaim[] = L"Local\\Orvane.Touchpad.Window";
-  // One window per user session: true when another start already has one,
-  // which then comes to the front (waiting a moment for a window that is
-  // still being made). The first start holds the claim until it ends; a
-  // start while the one before is ending waits for it and is the page.
-  static bool ShowRunningWindow(const wchar_t* claimName = kInstanceClaim);
+  // The window class a second start looks for.
+  static constexpr wchar_t kClassName[] = L"OrvaneTouchpadWindow";
 
   HWND Handle() const { return window_; }
   // The page's root window; dialog keyboard handling goes to it.
   void SetPageRoot(HWND root, std::function<void()> arrange);
-  HWND PageRoot() const { return pageRoot_; }
+  HWND PageRoot() const { return scroll_.Page(); }
   // Makes the window taller by `pixels`, as far as the monitor's work area
   // allows, never shorter; the page scrolls (a vertical scroll bar, the
   // wheel) through what the work area cannot hold.
   void GrowBy(int pixels);
   // Scrolls the page to `position` device pixels from its top.
-  void ScrollTo(int position);
+  void ScrollTo(int position) { scroll_.ScrollTo(position); }
 
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }
@@ -67,16 +63,11 @@ class AppWindow : public ui::Window {
 
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
-  void FitPage() const;
   void OnActivate(bool active);
   void SaveFocus();
-  void OnScroll(WORD request);
   void Present();
-  // Scrolls the page so that `control`, which took the focus, is in view.
-  void ScrollIntoView(HWND control);
   static void CALLBACK OnFocusEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
                                     DWORD time);
-  int LineHeight() const;
   // The control that had the focus when the window was left, or the page's
   // first one, gets it back; false when there is none to take it.
   bool RestoreFocus();
@@ -85,8 +76,7 @@ class AppWindow : public ui::Window {
   ObjectPtr content_;
   std::shared_ptr<PageCursor> cursor_ = std::make_shared<PageCursor>();
   HWND window_ = nullptr;
-  HWND pageRoot_ = nullptr;
-  std::function<void()> arrange_;
+  PageScroll scroll_{nullptr};
   bool activatedOnce_ = false;
   bool lostFocus_ = false;
   HWND savedFocus_ = nullptr;
@@ -94,8 +84,6 @@ class AppWindow : public ui::Window {
   bool presented_ = false;
   bool contentReady_ = false;
   bool firstShowingPending_ = false;
-  int extra_ = 0;     // device pixels of page below the window's client area
-  int scrolled_ = 0;  // device pixels scrolled down, 0 to extra_
 };
 
 }  // namespace platform::win32

@@ -24,6 +24,7 @@
 #include "backends/win32/page_resources.h"
 #include "backends/win32/page_text.h"
 #include "backends/win32/shell_launcher.h"
+#include "backends/win32/single_instance.h"
 #include "backends/win32/wide_text.h"
 #include "backends/win32/win32_application_backend.h"
 #include "backends/win32/win32_failure.h"
@@ -117,7 +118,7 @@ std::function<void()> UseTouchpadDriver() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const auto arguments = Arguments();
   // A second page would overwrite the first one's settings with its own.
-  if (platform::win32::AppWindow::ShowRunningWindow()) return EXIT_SUCCESS;
+  if (platform::win32::ShowRunningWindow()) return EXIT_SUCCESS;
   try {
     // The shell's launch of the settings page wants a single-threaded apartment.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
