@@ -68,7 +68,9 @@ Activity ClientSession::Activity() const {
   int unread = 0;
   if (ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread > 0) return Activity::Busy;
   // Reading: every frame taken so far was answered whole.
-  return served_ == 0 ? Activity::NeverSentWholeFrame : Activity::Idle;
+  if (served_ > 0) return Activity::Idle;
+  return std::chrono::steady_clock::now() - lastRequest_ < kFirstRequestGrace ? Activity::JustConnected
+                                                                              : Activity::NeverSentWholeFrame;
 }
 
 bool ClientSession::PeerGone() const {

@@ -26,14 +26,19 @@ constexpr bool UserOverLimit(const ConnectionLimits& limits, size_t held) {
   return limits.perUser < limits.total && held > limits.perUser;
 }
 
-// What a connection is doing, as far as closing it goes.
+// What a connection is doing, as far as closing it goes; in the order in
+// which they are closed.
 enum class Activity {
-  // Nothing or part of a first frame: closing it loses nothing.
+  // Nothing or part of a first frame for a while: closing it loses nothing.
   NeverSentWholeFrame,
   // Waits for its next request (perhaps part of one): closing it loses nothing.
   Idle,
   // A request read, its answer not sent yet: it can close after the answer.
   Answering,
+  // Nothing whole sent yet, connected only just: its first request may be on
+  // its way, and a client whose connection ends before it sent anything
+  // takes that as a failure.
+  JustConnected,
   // Writing an answer, or a frame not read yet: looked at again later.
   Busy,
 };
@@ -53,10 +58,13 @@ struct ShedChoice {
   bool afterAnswer = false;
 };
 
+// How long a connection counts as JustConnected.
+inline constexpr std::chrono::milliseconds kFirstRequestGrace{500};
+
 // The occupant to close when another needs its room: one that never sent a
 // whole frame (the oldest first), then the one idle longest, then, after its
-// answer, the one served most, which has had its turns. Nothing when all are
-// busy otherwise.
+// answer, the one served most, which has had its turns, and only then one
+// just connected. Nothing when all are busy otherwise.
 std::optional<ShedChoice> NextToShed(std::span<const Occupant> occupants);
 
 }  // namespace touchpad_emulator
