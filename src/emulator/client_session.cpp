@@ -31,10 +31,12 @@ ClientSession::~ClientSession() {
 }
 
 void ClientSession::Start() {
-  started_ = true;
   lastRequest_ = std::chrono::steady_clock::now();
   Watch(Glib::IOCondition::IO_IN);
   ArmTimer(limits_.idleTimeoutMs, "idle");
+  // A frame sent with the connect is read before the server looks at whom
+  // to close: until read, it would make this session look busy.
+  OnReady(Glib::IOCondition::IO_IN);
 }
 
 void ClientSession::Close() {
@@ -44,10 +46,31 @@ void ClientSession::Close() {
   server_.SessionClosed(id_);  // may destroy this session: nothing after this
 }
 
-bool ClientSession::Idle() const {
-  if (!started_ || !fd_ || phase_ != Phase::ReadingHeader || progress_ != 0) return false;
+void ClientSession::Leave() {
+  if (leaving_ || !fd_) return;
+  leaving_ = true;
+  shutdown(fd_.Get(), SHUT_RD);
+  if (phase_ == Phase::Answering) return;  // closes after its answer
+  if (phase_ == Phase::Writing) {
+    closeAfterWrite_ = true;
+    return;
+  }
+  // What came before the shutdown is read (a whole request is answered);
+  // then the read side ends and the session closes.
   int unread = 0;
-  return ioctl(fd_.Get(), FIONREAD, &unread) == 0 && unread == 0;
+  if (ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread == 0) Close();
+}
+
+Activity ClientSession::Activity() const {
+  if (!fd_) return Activity::Busy;
+  if (phase_ == Phase::Answering) return Activity::Answering;
+  if (phase_ == Phase::Writing) return Activity::Busy;
+  int unread = 0;
+  if (ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread > 0) return Activity::Busy;
+  // Reading: every frame taken so far was answered whole.
+  if (served_ > 0) return Activity::Idle;
+  return std::chrono::steady_clock::now() - lastRequest_ < kFirstRequestGrace ? Activity::JustConnected
+                                                                              : Activity::NeverSentWholeFrame;
 }
 
 bool ClientSession::PeerGone() const {
@@ -135,6 +158,9 @@ void ClientSession::OnFrameRead() {
   phase_ = Phase::Answering;
   progress_ = 0;
   Watch(Glib::IOCondition::IO_HUP);
+  auto keepAlive = shared_from_this();
+  server_.SessionChanged(id_);
+  if (!fd_) return;
   const auto command = CommandOf(input_);
   const CommandRule* rule = server_.RuleFor(command);
   const std::string what = "connection " + std::to_string(id_) + ": " + std::string(CommandName(command));
@@ -169,20 +195,7 @@ void ClientSession::Respond() {
 void ClientSession::SendAnswer(uint32_t status, std::vector<uint8_t> output, bool closeAfter) {
   answerHeader_ = EncodeAnswerHeader({status, static_cast<uint32_t>(output.size())});
   output_ = std::move(output);
-  if (!closeAfter) {
-    // Asked before any of the answer goes out: what is unread now was sent
-    // ahead of it, not in reply to it.
-    int unread = 0;
-    const bool sentAhead = ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread > 0;
-    if (server_.GivesUpRoom(id_, sentAhead)) {
-      // Taking nothing more in, a request sent in reply fails at the
-      // client's send instead of vanishing unread when the connection closes.
-      shutdown(fd_.Get(), SHUT_RD);
-      readShut_ = true;
-      closeAfter = true;
-    }
-  }
-  closeAfterWrite_ = closeAfter;
+  closeAfterWrite_ = closeAfter || leaving_;
   phase_ = Phase::Writing;
   progress_ = 0;
   ArmTimer(limits_.frameTimeoutMs, "answer not taken");
@@ -218,7 +231,7 @@ bool ClientSession::WriteAnswer() {
     // A request that came whole just before the read side was shut is
     // still there to read: it is answered, not dropped unread.
     int unread = 0;
-    if (!readShut_ || ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread == 0) {
+    if (!leaving_ || ioctl(fd_.Get(), FIONREAD, &unread) != 0 || unread == 0) {
       Close();
       return false;
     }
@@ -230,7 +243,7 @@ bool ClientSession::WriteAnswer() {
   ++served_;
   Watch(Glib::IOCondition::IO_IN);
   ArmTimer(limits_.idleTimeoutMs, "idle");
-  server_.SessionServed(id_);  // may close this session
+  server_.SessionChanged(id_);  // may close this session
   return static_cast<bool>(fd_);
 }
 

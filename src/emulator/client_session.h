@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "emulator/command_answer.h"
+#include "emulator/connection_quota.h"
 #include "posix/unique_fd.h"
 #include "protocol/transport_frame.h"
 
@@ -34,19 +35,20 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   ClientSession(const ClientSession&) = delete;
   ClientSession& operator=(const ClientSession&) = delete;
 
-  // A session waits, its requests unread, until Start: the server holds it
-  // back while its user is at the per-user limit.
+  // Reads at once what came with the connect, then whatever comes.
   void Start();
   void Close();
+  // Takes no more requests, so that one sent from now on fails at the
+  // client's send; one already sent whole is answered, then it closes. With
+  // nothing to answer it closes at once: its client sees a clean end.
+  void Leave();
   uint64_t Id() const { return id_; }
   uid_t Peer() const { return peer_; }
-  bool Started() const { return started_; }
-  // Waits for a request with nothing unread: closing it loses nothing.
-  bool Idle() const;
+  touchpad_emulator::Activity Activity() const;
   // The peer closed its end and left nothing unread: closing loses nothing.
   bool PeerGone() const;
-  // Writes its last answer and closes.
-  bool Leaving() const { return phase_ == Phase::Writing && closeAfterWrite_; }
+  // Closes once what it took is answered.
+  bool Leaving() const { return leaving_ || (phase_ == Phase::Writing && closeAfterWrite_); }
   std::chrono::steady_clock::time_point LastRequest() const { return lastRequest_; }
   // Answers written whole.
   uint64_t Served() const { return served_; }
@@ -71,7 +73,6 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   posix::UniqueFd fd_;
   uid_t peer_;
   SessionLimits limits_;
-  bool started_ = false;
   // The idle time-out and the choice of whom to shed count from here.
   std::chrono::steady_clock::time_point lastRequest_ = std::chrono::steady_clock::now();
   Phase phase_ = Phase::ReadingHeader;
@@ -82,7 +83,7 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   std::array<uint8_t, touchpad_protocol::kAnswerHeaderSize> answerHeader_{};
   std::vector<uint8_t> output_;
   bool closeAfterWrite_ = false;
-  bool readShut_ = false;  // taking no more requests, to make room
+  bool leaving_ = false;  // taking no more requests, to make room
   uint64_t served_ = 0;
   sigc::connection watch_;
   sigc::connection timer_;

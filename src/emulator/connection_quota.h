@@ -21,36 +21,50 @@ constexpr bool UserMayTakeAnother(const ConnectionLimits& limits, size_t held) {
   return limits.perUser >= limits.total || held < limits.perUser;
 }
 
-// A connection as the limit sees it: how long since its last complete
-// request (or its start), whether it waits for a request with nothing
-// pending, so closing it loses nothing, and how many answers it was given.
+// Whether a user holding `held` connections holds more than its limit.
+constexpr bool UserOverLimit(const ConnectionLimits& limits, size_t held) {
+  return limits.perUser < limits.total && held > limits.perUser;
+}
+
+// What a connection is doing, as far as closing it goes; in the order in
+// which they are closed.
+enum class Activity {
+  // Nothing or part of a first frame for a while: closing it loses nothing.
+  NeverSentWholeFrame,
+  // Waits for its next request (perhaps part of one): closing it loses nothing.
+  Idle,
+  // A request read, its answer not sent yet: it can close after the answer.
+  Answering,
+  // Nothing whole sent yet, connected only just: its first request may be on
+  // its way, and a client whose connection ends before it sent anything
+  // takes that as a failure.
+  JustConnected,
+  // Writing an answer, or a frame not read yet: looked at again later.
+  Busy,
+};
+
+// A connection as the limit sees it: its last complete request (or its
+// start), and how many answers it was given.
 struct Occupant {
   uint64_t id = 0;
   std::chrono::steady_clock::time_point lastRequest;
-  bool idle = false;
+  Activity activity = Activity::Busy;
   uint64_t served = 0;
 };
 
-// Whether a connection about to send an answer closes once it is sent,
-// because another of its user's connections waits at the limit. Clients that
-// ask again as soon as they are answered are never seen idle, so waiting for
-// an idle one let a crowd of them keep a newcomer behind its own
-// reconnections; right after its answer a connection holds nothing it took. A
-// request already sent ahead of the answer is served first: a burst of writes
-// must not fail. `staying` counts the user's started connections not already
-// closing, so that room already on its way is not made twice.
-constexpr bool GivesUpRoomAfterAnswer(const ConnectionLimits& limits, size_t staying, bool anotherWaits,
-                                      bool requestSentAhead) {
-  return anotherWaits && !requestSentAhead && !UserMayTakeAnother(limits, staying);
-}
+struct ShedChoice {
+  uint64_t id = 0;
+  // Answered first: every request the emulator read is answered.
+  bool afterAnswer = false;
+};
 
-// A connection not yet served is not closed for another this soon after it
-// was admitted: it may not have sent its first request yet.
+// How long a connection counts as JustConnected.
 inline constexpr std::chrono::milliseconds kFirstRequestGrace{500};
 
-// The idle occupant to close when another needs its room: the one served
-// most, which has had its turns, and of those the one idle longest; nothing
-// when none is idle.
-std::optional<uint64_t> NextToShed(std::span<const Occupant> occupants);
+// The occupant to close when another needs its room: one that never sent a
+// whole frame (the oldest first), then the one idle longest, then, after its
+// answer, the one served most, which has had its turns, and only then one
+// just connected. Nothing when all are busy otherwise.
+std::optional<ShedChoice> NextToShed(std::span<const Occupant> occupants);
 
 }  // namespace touchpad_emulator

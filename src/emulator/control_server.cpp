@@ -147,12 +147,12 @@ void ControlServer::OnListenerReady() {
 void ControlServer::MakeRoomFor(uid_t peer) {
   std::vector<Occupant> occupants;
   for (const auto& [fd, client] : clients_) {
-    if (client->peer == peer) occupants.push_back({static_cast<uint64_t>(fd), client->lastLine, true});
+    if (client->peer == peer) occupants.push_back({static_cast<uint64_t>(fd), client->lastLine, Activity::Idle});
   }
   if (UserMayTakeAnother(limits_, occupants.size())) return;
   if (const auto chosen = NextToShed(occupants)) {
     Log("control connection closed to make room");
-    Drop(static_cast<int>(*chosen));
+    Drop(static_cast<int>(chosen->id));
   }
 }
 

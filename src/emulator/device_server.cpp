@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -27,10 +28,7 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 DeviceServer::DeviceServer(ServerSettings settings, DeviceModel model)
     : settings_(std::move(settings)), model_(model) {}
 
-DeviceServer::~DeviceServer() {
-  graceTimer_.disconnect();
-  Unplug();
-}
+DeviceServer::~DeviceServer() { Unplug(); }
 
 std::optional<std::string> DeviceServer::Publish() {
   if (listener_) return std::nullopt;
@@ -142,30 +140,12 @@ void DeviceServer::SessionClosed(uint64_t session) {
   if (found == sessions_.end()) return;
   const auto closed = found->second;  // kept until this step ends
   sessions_.erase(found);
-  if (closed->Started()) Admit(closed->Peer());
   if (listener_ && !listenWatch_.connected() && sessions_.size() < settings_.limits.total) WatchListener();
 }
 
-bool DeviceServer::GivesUpRoom(uint64_t session, bool requestSentAhead) {
+void DeviceServer::SessionChanged(uint64_t session) {
   const auto found = sessions_.find(session);
-  if (found == sessions_.end()) return false;
-  const uid_t peer = found->second->Peer();
-  size_t staying = 0;
-  for (const auto& [id, other] : sessions_) {
-    staying += other->Started() && other->Peer() == peer && !other->Leaving();
-  }
-  if (!GivesUpRoomAfterAnswer(settings_.limits, staying, OldestWaiting(peer) != nullptr, requestSentAhead)) {
-    return false;
-  }
-  ++shed_;
-  Log("connection " + std::to_string(session) + ": closes after its answer to make room (user " + std::to_string(peer) +
-      " waits at its limit of " + std::to_string(settings_.limits.perUser) + ")");
-  return true;
-}
-
-void DeviceServer::SessionServed(uint64_t session) {
-  const auto found = sessions_.find(session);
-  if (found != sessions_.end()) Admit(found->second->Peer());
+  if (found != sessions_.end()) Balance(found->second->Peer());
 }
 
 // At the limit, further connections wait in the listen backlog (clients retry
@@ -195,84 +175,50 @@ void DeviceServer::Accept(posix::UniqueFd fd) {
   }
   const uint64_t id = nextSession_++;
   ++accepted_;
-  sessions_.emplace(id, std::make_shared<ClientSession>(*this, id, std::move(fd), *peer, settings_.sessionLimits));
+  const auto session = std::make_shared<ClientSession>(*this, id, std::move(fd), *peer, settings_.sessionLimits);
+  sessions_.emplace(id, session);
   LogVerbose("connection " + std::to_string(id) + " opened");
-  Admit(*peer);
+  session->Start();
+  Balance(*peer);
 }
 
-size_t DeviceServer::Started(uid_t peer) const {
-  size_t count = 0;
-  for (const auto& [id, session] : sessions_) count += session->Started() && session->Peer() == peer;
-  return count;
-}
-
-std::shared_ptr<ClientSession> DeviceServer::OldestWaiting(uid_t peer) const {
-  for (const auto& [id, session] : sessions_) {
-    if (!session->Started() && session->Peer() == peer) return session;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<ClientSession> DeviceServer::NextToShedOf(uid_t peer) const {
-  const auto now = std::chrono::steady_clock::now();
-  std::vector<Occupant> occupants;
-  for (const auto& [id, session] : sessions_) {
-    if (session->Peer() != peer) continue;
-    const bool fresh = session->Served() == 0 && now - session->LastRequest() < kFirstRequestGrace;
-    occupants.push_back({id, session->LastRequest(), session->Idle() && !fresh, session->Served()});
-  }
-  const auto chosen = NextToShed(occupants);
-  return chosen ? sessions_.at(*chosen) : nullptr;
-}
-
-void DeviceServer::Shed(ClientSession& session, const std::string& why) {
-  ++shed_;
-  Log("connection " + std::to_string(session.Id()) + ": closed to make room (" + why + ")");
-  session.Close();  // admits a waiting session through SessionClosed
-}
-
-// One user's idle connections (a keep-alive, a forgotten client) and busy
-// ones (a crowd that asks all the time) must not keep that user's next
-// request waiting: at the limit, an idle one makes room, the one served most
-// first. Sessions busy with a request are never shed, so no request taken
-// goes unanswered; a newcomer then waits until one of them is answered,
-// which then closes for it (GivesUpRoom).
-void DeviceServer::Admit(uid_t peer) {
+// A user's newest connection is always served, so that no crowd of that
+// user's connections (a leaking program, keep-alives, a client that asks all
+// the time) keeps the next request waiting; the others make room for it. A
+// connection that never sent a whole frame goes first, then the one idle
+// longest: closing them loses nothing. When every other one is busy with a
+// request, the one served most closes after its answer: a request read is
+// always answered, and an accepted write always kept.
+void DeviceServer::Balance(uid_t peer) {
   for (;;) {
-    // In the order they came: none waits behind later ones.
-    const auto waiting = OldestWaiting(peer);
-    if (!waiting) return;
-    if (UserMayTakeAnother(settings_.limits, Started(peer))) {
-      waiting->Start();
+    size_t staying = 0;
+    uint64_t newest = 0;
+    for (const auto& [id, session] : sessions_) {
+      if (session->Peer() != peer || session->Leaving()) continue;
+      ++staying;
+      newest = std::max(newest, id);
+    }
+    if (!UserOverLimit(settings_.limits, staying)) return;
+    std::shared_ptr<ClientSession> gone;
+    std::vector<Occupant> occupants;
+    for (const auto& [id, session] : sessions_) {
+      if (session->Peer() != peer || session->Leaving() || id == newest) continue;
+      // Nobody waits for one whose peer already left.
+      if (session->PeerGone()) gone = session;
+      occupants.push_back({id, session->LastRequest(), session->Activity(), session->Served()});
+    }
+    if (gone) {
+      gone->Close();
       continue;
     }
-    // A session whose peer already left (its answer perhaps still being
-    // written) goes first: nobody waits for it, and it has not been noticed
-    // yet only because the newcomer came first.
-    std::shared_ptr<ClientSession> shed;
-    for (const auto& [id, session] : sessions_) {
-      if (session->Started() && session->Peer() == peer && session->PeerGone()) shed = session;
-    }
-    if (shed) {
-      shed->Close();  // admits the waiting session through SessionClosed
-      return;
-    }
-    shed = NextToShedOf(peer);
-    if (!shed) {
-      // A session still in its first-request grace may become the one to
-      // shed when the grace ends, with nothing else happening by then.
-      if (!graceTimer_.connected()) {
-        graceTimer_ = Glib::signal_timeout().connect(
-            [this, peer] {
-              Admit(peer);
-              return false;
-            },
-            static_cast<unsigned>(kFirstRequestGrace.count()));
-      }
-      return;
-    }
-    Shed(*shed, "user " + std::to_string(peer) + " at its limit of " + std::to_string(settings_.limits.perUser));
-    return;
+    const auto chosen = NextToShed(occupants);
+    if (!chosen) return;  // looked at again when one reads a request or answers
+    const auto session = sessions_.at(chosen->id);
+    ++shed_;
+    Log("connection " + std::to_string(chosen->id) + ": " +
+        (chosen->afterAnswer ? "closes after its answer" : "closed") + " to make room (user " + std::to_string(peer) +
+        " over its limit of " + std::to_string(settings_.limits.perUser) + ")");
+    session->Leave();
   }
 }
 

@@ -56,27 +56,18 @@ class DeviceServer {
   // For sessions: answers one request, keeping an accepted write.
   CommandAnswer Answer(uint64_t session, uint32_t controlCode, std::span<const uint8_t> input, uint32_t outputCapacity);
   void SessionClosed(uint64_t session);
-  // A session is about to send an answer: whether it closes after it to
-  // make room for a waiting session of its user. `requestSentAhead`: a
-  // request of its client waits unread.
-  bool GivesUpRoom(uint64_t session, bool requestSentAhead);
-  // A session has written an answer whole and waits for the next request:
-  // if others wait for room, it may give up its own.
-  void SessionServed(uint64_t session);
+  // A session read a request or wrote an answer whole: its user's
+  // connections are looked at again, and it may be closed.
+  void SessionChanged(uint64_t session);
 
  private:
   void WatchListener();
   void OnListenerReady();
   void StopListening();
   void Accept(posix::UniqueFd fd);
-  // Starts held-back sessions of `peer` in order while it is under its limit,
-  // shedding one of its idle sessions when one is held back at the limit.
-  void Admit(uid_t peer);
-  size_t Started(uid_t peer) const;
-  // The held-back session of `peer` that came first, if any.
-  std::shared_ptr<ClientSession> OldestWaiting(uid_t peer) const;
-  std::shared_ptr<ClientSession> NextToShedOf(uid_t peer) const;
-  void Shed(ClientSession& session, const std::string& why);
+  // While `peer` holds more connections than its limit, closes one of them
+  // (never its newest), or has one close after its answer.
+  void Balance(uid_t peer);
   // Removes the socket only when the name still leads to the one published.
   void RemoveSocketFile();
 
@@ -87,7 +78,6 @@ class DeviceServer {
   bool published_ = false;
   bool failOpen_ = false;
   sigc::connection listenWatch_;
-  sigc::connection graceTimer_;
   std::map<uint64_t, std::shared_ptr<ClientSession>> sessions_;
   uint64_t nextSession_ = 1;
   uint64_t deviceCommands_ = 0;

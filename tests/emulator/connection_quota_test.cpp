@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace touchpad_emulator {
@@ -23,52 +24,70 @@ TEST(ConnectionQuota, AUserMayHoldUpToItsLimitUnlessThatIsNoLimitBelowTheTotal) 
   }
 }
 
-TEST(ConnectionQuota, AConnectionJustAnsweredMakesRoomForOneWaitingAtTheLimit) {
+TEST(ConnectionQuota, AUserIsOverItsLimitOnlyBeyondItAndOnlyWhenItIsBelowTheTotal) {
   constexpr struct {
-    const char* what;
     ConnectionLimits limits;
-    size_t staying;
-    bool anotherWaits;
-    bool requestSentAhead;
-    bool givesUp;
-  } kCases[] = {
-      {"one waits at the limit", {32, 8}, 8, true, false, true},
-      {"nobody waits: a keep-alive stays", {32, 8}, 8, false, false, false},
-      {"a request sent ahead is answered first", {32, 8}, 8, true, true, false},
-      {"one of the eight already closes for it", {32, 8}, 7, true, false, false},
-      {"a limit of one", {32, 1}, 1, true, false, true},
-      {"no per-user limit: nobody waits for this user's room", {8, 8}, 8, true, false, false},
-  };
+    size_t held;
+    bool over;
+  } kCases[] = {{{32, 8}, 8, false}, {{32, 8}, 9, true}, {{32, 1}, 2, true}, {{8, 8}, 9, false}};
   for (const auto& c : kCases) {
-    EXPECT_EQ(GivesUpRoomAfterAnswer(c.limits, c.staying, c.anotherWaits, c.requestSentAhead), c.givesUp) << c.what;
+    EXPECT_EQ(UserOverLimit(c.limits, c.held), c.over)
+        << c.limits.total << "/" << c.limits.perUser << " holding " << c.held;
   }
 }
 
-TEST(ConnectionQuota, TheIdleOccupantWithTheOldestRequestIsShed) {
-  const auto now = std::chrono::steady_clock::now();
+// Each case: the occupants and the one chosen, if any.
+TEST(ConnectionQuota, TheOccupantShedIsTheOneWhoseCloseCostsLeast) {
   using std::chrono::seconds;
-  const std::vector<Occupant> occupants = {
-      {1, now - seconds(50), false},  // oldest, but busy with a request
-      {2, now - seconds(10), true},
-      {3, now - seconds(40), true},
-      {4, now - seconds(1), true},
-  };
-  EXPECT_EQ(NextToShed(occupants), 3u);
-  EXPECT_EQ(NextToShed(std::vector<Occupant>{{1, now, false}}), std::nullopt);
-  EXPECT_EQ(NextToShed({}), std::nullopt);
-}
-
-// A busy client is never idle for long: the one served most goes first.
-TEST(ConnectionQuota, TheIdleOccupantServedMostIsShedFirst) {
   const auto now = std::chrono::steady_clock::now();
-  using std::chrono::seconds;
-  const std::vector<Occupant> occupants = {
-      {1, now - seconds(40), true, 1},
-      {2, now - seconds(1), true, 30},
-      {3, now - seconds(2), true, 30},
-      {4, now, false, 90},  // served most, but busy with a request
+  using A = Activity;
+  const struct {
+    const char* what;
+    std::vector<Occupant> occupants;
+    std::optional<uint64_t> id;
+    bool afterAnswer;
+  } kCases[] = {
+      {"a connection that never sent a whole frame goes before an idle one",
+       {{1, now - seconds(50), A::Idle, 3}, {2, now - seconds(1), A::NeverSentWholeFrame}},
+       2,
+       false},
+      {"of those, the oldest",
+       {{1, now - seconds(1), A::NeverSentWholeFrame}, {2, now - seconds(9), A::NeverSentWholeFrame}},
+       2,
+       false},
+      {"then the one idle longest, however much it was served",
+       {{1, now - seconds(10), A::Idle, 30}, {2, now - seconds(40), A::Idle, 1}, {3, now, A::Answering, 90}},
+       2,
+       false},
+      {"then, after its answer, the one served most",
+       {{1, now - seconds(40), A::Answering, 1}, {2, now - seconds(1), A::Answering, 30}, {3, now, A::Busy, 90}},
+       2,
+       true},
+      {"served alike: the oldest request",
+       {{1, now - seconds(1), A::Answering, 30}, {2, now - seconds(2), A::Answering, 30}},
+       2,
+       true},
+      {"one just connected goes last: its first request may be on its way",
+       {{1, now, A::JustConnected}, {2, now - seconds(1), A::Answering, 1}},
+       2,
+       true},
+      {"of those, the oldest",
+       {{1, now, A::JustConnected}, {2, now - std::chrono::milliseconds(100), A::JustConnected}},
+       2,
+       false},
+      {"a busy one (an answer going out, a frame unread) is left alone",
+       {{1, now - seconds(50), A::Busy}},
+       std::nullopt,
+       false},
+      {"nobody", {}, std::nullopt, false},
   };
-  EXPECT_EQ(NextToShed(occupants), 3u);
+  for (const auto& c : kCases) {
+    const auto chosen = NextToShed(c.occupants);
+    ASSERT_EQ(chosen.has_value(), c.id.has_value()) << c.what;
+    if (!chosen) continue;
+    EXPECT_EQ(chosen->id, *c.id) << c.what;
+    EXPECT_EQ(chosen->afterAnswer, c.afterAnswer) << c.what;
+  }
 }
 
 }  // namespace

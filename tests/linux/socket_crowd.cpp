@@ -20,7 +20,9 @@ namespace linux_test {
 
 using namespace std::chrono_literals;
 
-Crowd::Crowd(const std::string& path, int size) : path_(path), clients_(static_cast<size_t>(size)) {
+Crowd::Crowd(const std::string& path, int size, Pace pace)
+    : path_(path), pace_(pace), clients_(static_cast<size_t>(size)) {
+  for (auto& client : clients_) Connect(client);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -83,7 +85,7 @@ void Crowd::Take(Client& client) {
   }
   client.waiting = false;
   client.got = 0;
-  if (!stopping_) Write(client);
+  if (!stopping_ && pace_ == Pace::Continuous) Write(client);
 }
 
 void Crowd::Run() {
@@ -108,6 +110,23 @@ void Crowd::Run() {
     for (size_t i = 0; i < clients_.size(); ++i) {
       if (clients_[i].fd >= 0 && (ready[i].revents & (POLLIN | POLLHUP | POLLERR))) Take(clients_[i]);
     }
+  }
+}
+
+Hoarders::Hoarders(const std::string& path, Kind kind, int count) {
+  const auto write = Crowd::WriteFrame();
+  const std::vector<uint8_t> half(write.begin(), write.begin() + static_cast<std::ptrdiff_t>(write.size() / 2));
+  constexpr size_t kAnswerSize = touchpad_protocol::kAnswerHeaderSize + Crowd::kCapacity;
+  for (int i = 0; i < count; ++i) {
+    auto& client = *clients_.emplace_back(std::make_unique<RawClient>(path));
+    ok_ = ok_ && client.Connected();
+    if (kind == Kind::HalfAFrame) ok_ = ok_ && client.Send(half);
+    if (kind != Kind::QuietAfterOneWrite) continue;
+    const auto answer = client.Send(write) ? client.Receive(kAnswerSize, 5s) : std::nullopt;
+    ok_ = ok_ && answer &&
+          touchpad_protocol::ParseAnswerHeader(std::span(*answer).first(touchpad_protocol::kAnswerHeaderSize),
+                                               Crowd::kCapacity)
+                  .header.status == 0;
   }
 }
 

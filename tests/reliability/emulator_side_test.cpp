@@ -156,6 +156,76 @@ TEST(EmulatorSide, ABusyCrowdOfOneUserDoesNotKeepANewClientOut) {
   CountFault(!HasFailure());
 }
 
+// Fault 8: 32 connections of one user made just before (silent ones here)
+// kept a new client of that user unanswered for as long as they stayed:
+// none of them was shed while it might still send its first request, and
+// the waiting ones were let in first come, first served. A new client made
+// 0.3 s after the crowd is served while the crowd goes on, whatever it does
+// (how soon is a figure of the crowd benchmark), and a shed connection sees
+// a clean end, its accepted write kept.
+TEST(EmulatorSide, ANewClientIsServedBesideAnyCrowdOfItsUser) {
+  using Kind = linux_test::Hoarders::Kind;
+  const struct {
+    const char* what;
+    std::optional<Kind> hoarders;  // otherwise a crowd writing every second
+  } kCases[] = {
+      {"silent from the start", Kind::Silent},
+      {"quiet after one write", Kind::QuietAfterOneWrite},
+      {"writing every second", std::nullopt},
+      {"half a frame sent", Kind::HalfAFrame},
+  };
+  for (const auto& c : kCases) {
+    TempFolder folder;
+    EmulatorProcess emulator(folder.path);
+    emulator.Start();
+    std::optional<linux_test::Hoarders> hoarders;
+    std::optional<Crowd> crowd;
+    if (c.hoarders) {
+      hoarders.emplace(emulator.SocketPath(), *c.hoarders, 32);
+      ASSERT_TRUE(hoarders->ok()) << c.what << "; " << emulator.Control("status");
+    } else {
+      crowd.emplace(emulator.SocketPath(), 32, Crowd::Pace::EverySecond);
+    }
+    std::this_thread::sleep_for(300ms);  // the newcomer of the report
+
+    platform::headless::ManualDispatcher ui;
+    auto page = std::make_shared<ReadPage>(ui);
+    platform::SetCustomDeviceBackend(
+        std::make_shared<linux_backend::SocketCustomDeviceBackend>(std::make_shared<linux_backend::WorkerLoop>()));
+    TouchpadSettings = {};
+    TouchpadSettings.DeviceId = emulator.SocketPath();
+    const auto started = std::chrono::steady_clock::now();
+    OrvaneTouchpad::RequestReadSettings(page);
+    // The fault kept it waiting beyond this.
+    EXPECT_TRUE(ui.RunUntil([&] { return page->shown; }, 10s)) << c.what << "; " << emulator.Control("status");
+    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    ui.DiscardPending();
+    platform::SetCustomDeviceBackend(nullptr);
+    TouchpadSettings = {};
+
+    if (hoarders) {
+      // The oldest made room first; its client sees the end.
+      EXPECT_TRUE((*hoarders)[0].ClosedByPeer(5s)) << c.what;
+    } else {
+      crowd->Stop();
+      EXPECT_EQ(crowd->owed(), 0) << c.what;
+      EXPECT_EQ(crowd->failures(), 0) << c.what;
+      EXPECT_GT(crowd->answers(), 0) << c.what;
+      EXPECT_EQ(linux_test::StatusFigure(emulator, "requests"), crowd->answers() + 1) << emulator.Control("status");
+    }
+    EXPECT_GT(linux_test::StatusFigure(emulator, "shed"), 0) << c.what;
+    if (c.hoarders == Kind::QuietAfterOneWrite || !c.hoarders) {
+      const auto state = touchpad_emulator::ParseStateFile(ReadFile(emulator.StatePath()));
+      ASSERT_TRUE(state.settings) << c.what << ": " << state.error;
+      const touchpad_protocol::WritableSettings written{1, 2, 2, 0, 1000, 1000, 1000, 1000};
+      EXPECT_EQ(*state.settings, written) << c.what;
+    }
+    std::printf("new client beside 32 connections %s answered after %.1f ms; %s\n", c.what, waited,
+                emulator.Control("status").c_str());
+  }
+  CountFault(!HasFailure());
+}
+
 // A connection that makes room for a waiting one after an answer must not
 // throw away the writes its client sent ahead of that answer (the
 // application sends a burst before taking the answers): they are answered
