@@ -117,6 +117,13 @@ size=$(stat -c %s "$log/tampered.msi")
 printf '\x5a' | dd of="$log/tampered.msi" bs=1 seek=$((size / 2)) conv=notrunc status=none
 if verify "$log/tampered.msi"; then fail "a changed package still verifies"; fi
 
+# A managed install hands the per-machine part only the secure properties:
+# an upgrade property missing there leaves the older version installed too.
+secure=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F '\t' '$1 == "SecureCustomProperties" { print $2 }')
+for property in WIX_UPGRADE_DETECTED WIX_DOWNGRADE_DETECTED SAME_VERSION_DETECTED INSTALLFOLDER STARTMENUSHORTCUT; do
+  case ";$secure;" in *";$property;"*) ;; *) fail "$property is not among the secure properties: $secure" ;; esac
+done
+
 echo "installing $(basename "$older_msi") silently"
 msiexec /i "$older_msi" || fail "the older package did not install"
 mapfile -t before < <(entries)
