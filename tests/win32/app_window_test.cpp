@@ -87,6 +87,9 @@ TEST(AppWindow, FitsTheWorkAreaFrameIncluded) {
       EXPECT_EQ(frame.left, p.left) << c.what;
     }
   }
+  ShowWindow(window.Handle(), SW_MAXIMIZE);
+  window.FitToWorkArea();
+  EXPECT_TRUE(IsZoomed(window.Handle())) << "a maximised window is the system's to place";
 }
 
 // The caption and the taskbar take the small icon, Alt+Tab the large one,

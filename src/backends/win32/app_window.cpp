@@ -65,6 +65,9 @@ AppWindow::~AppWindow() {
 
 void AppWindow::FitToWorkArea() {
   monitor_ = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
+  // The system places a maximised window, its frame past the work area's
+  // edges, and a minimised one.
+  if (IsZoomed(window_) || IsIconic(window_)) return;
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (!GetMonitorInfoW(monitor_, &monitor)) return;

@@ -28,8 +28,7 @@ bool IsClickOrDoubleClick(UINT message, WPARAM wParam) {
   return IsClick(message, wParam) || (message == WM_COMMAND && HIWORD(wParam) == BN_DOUBLECLICKED);
 }
 
-// The keyboard cues the system shows now: access keys are underlined and the
-// focus drawn only once the keyboard is in use.
+// The system draws the focus only once the keyboard is in use.
 bool ShowsFocus(const DRAWITEMSTRUCT& item) { return (item.itemState & (ODS_FOCUS | ODS_NOFOCUSRECT)) == ODS_FOCUS; }
 }  // namespace
 
@@ -39,6 +38,11 @@ std::optional<int> SliderPositionFromText(std::wstring_view text, int minimum, i
     if (text == levels[i]) return minimum + static_cast<int>(i);
   while (!text.empty() && iswspace(text.front())) text.remove_prefix(1);
   while (!text.empty() && iswspace(text.back())) text.remove_suffix(1);
+  // A reader that works with numbers may send a whole one as "4.0".
+  if (const auto point = text.find_first_of(L".,"); point != std::wstring_view::npos) {
+    if (text.find_first_not_of(L'0', point + 1) != std::wstring_view::npos) return std::nullopt;
+    text = text.substr(0, point);
+  }
   if (text.empty() || text.size() > 9) return std::nullopt;
   int position = 0;
   for (const wchar_t digit : text) {

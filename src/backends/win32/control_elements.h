@@ -31,8 +31,8 @@ struct SliderTexts {
 };
 
 // The trackbar position a reader's text asks for: a whole number from
-// `minimum` to `maximum`, or one of `levels` (the level texts, lowest first),
-// as get_accValue gives it; nullopt for any other text.
+// `minimum` to `maximum` ("4", "4.0"), or one of `levels` (the level texts,
+// lowest first), as get_accValue gives it; nullopt for any other text.
 std::optional<int> SliderPositionFromText(std::wstring_view text, int minimum, int maximum,
                                           const std::vector<std::wstring>& levels);
 
