@@ -20,7 +20,7 @@ wait "$app"
 # SmartArea's switch. A slider shows its level plus one.
 mapfile -t held < <(tr -d '\r' <"$report")
 echo "the touchpad holds: palm ${held[0]:-?}, sensitivity ${held[1]:-?}, SmartArea ${held[2]:-?}"
-[ "${held[0]:-}" = 4 ] || { echo "FAILED: the palm rejection set just before the session ended is lost" >&2; exit 1; }
+[ "${held[0]:-}" = 4 ] || { echo "FAILED: the key pressed just before the session ended is lost" >&2; exit 1; }
 [ "${held[1]:-}" = 3 ] || { echo "FAILED: the sensitivity set through put_accValue did not reach the touchpad" >&2; exit 1; }
 [ "${held[2]:-}" = 0 ] || { echo "FAILED: the switch's default action did not reach the touchpad" >&2; exit 1; }
 echo "passed"

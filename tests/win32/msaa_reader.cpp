@@ -3,9 +3,10 @@
 // (AccessibleObjectFromWindow, and AccessibleObjectFromEvent for what the
 // page announces), works the switch by its default action, sets the sliders
 // through put_accValue and sends the device command so the banner speaks.
-// Last it sets a slider and at once ends the session as Windows and an
-// installer's Restart Manager do (WM_QUERYENDSESSION, WM_ENDSESSION), and
-// waits for the page to end: what the page wrote is the caller's to check.
+// Last it ends the session as Windows and an installer's Restart Manager do
+// (WM_QUERYENDSESSION, WM_ENDSESSION) while a key press on a slider still
+// waits in the page's queue, and waits for the page to end: what the page
+// wrote is the caller's to check.
 // Prints what it reads; exits 1 when something is not as a reader needs it.
 // With --frame it only waits for the page to show the touchpad's settings
 // and says whether the whole window, frame included, lies on its monitor's
@@ -285,13 +286,25 @@ int main(int argc, char** argv) {
   Print("sensitivity slider after put_accValue", moved);
   Check(moved.value == L"Level 4 of 5", "the slider reads the level it was given");
 
-  // The session ends right after an edit, before the page has taken it.
-  Check(PutValue(palm, L"5") == S_OK, "a level number is taken");
+  seen.clear();
+  Check(PutValue(palm, L"2") == S_OK, "a level number is taken");
+  Check(WaitFor([&] { return Saw(EVENT_OBJECT_VALUECHANGE, palm); }), "the other slider announces its new value");
+
+  // The session ends while the user's last key still waits in the page's
+  // queue, as when the page was busy: the end comes first (the system sends
+  // it, and sent messages go before posted ones) and must not drop the key.
   DWORD_PTR agreed = 0;
   SendMessageTimeoutW(top, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, kWaitMs, &agreed);
   Check(agreed == TRUE, "the page agrees to the session's end");
   HANDLE app = OpenProcess(SYNCHRONIZE, FALSE, process);
-  SendMessageTimeoutW(top, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, kWaitMs, nullptr);
+  HANDLE ui = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(top, nullptr));
+  Check(ui && SuspendThread(ui) != static_cast<DWORD>(-1), "the page's thread is held while the key and the end queue");
+  PostMessageW(palm, WM_KEYDOWN, VK_END, 1);
+  SendNotifyMessageW(top, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+  if (ui) {
+    ResumeThread(ui);
+    CloseHandle(ui);
+  }
   const bool ended = app && WaitForSingleObject(app, kWaitMs) == WAIT_OBJECT_0;
   if (app) CloseHandle(app);
   Check(ended, "the page ends when the session ends");
