@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "backends/win32/message_dispatcher.h"
-#include "backends/win32/status_banner_element.h"
 #include "backends/win32/single_instance.h"
+#include "backends/win32/status_banner_element.h"
 #include "element_backends.h"
 
 namespace platform::win32 {
