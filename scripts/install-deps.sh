@@ -18,8 +18,9 @@ fi
 if [ "$preset" = windows ]; then
   # The Win32 build: mingw-w64 with the posix thread model (std::thread), and
   # Wine to run its tests; GoogleTest is built from libgtest-dev's sources;
-  # wixl builds the MSI.
-  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wixl)
+  # wixl builds the MSI, msitools' msibuild finishes it, osslsigncode signs
+  # the programs and the MSI with a certificate openssl makes.
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wixl msitools osslsigncode openssl)
 fi
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi

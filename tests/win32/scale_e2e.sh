@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The page at 96, 144 and 192 DPI (the prefix's LogPixels) with the simulated
-# touchpad: a screenshot of each into the artifacts. (That a page taller than
-# the screen scrolls to its last link is checked in status_banner_test.)
-# Usage: scale_e2e.sh orvane-touchpad.exe artifact-dir
+# touchpad: the whole window, frame included, lies on the screen's work area
+# (the MSAA reader's --frame asks Windows, as the X window is the client area
+# alone), and a screenshot of each goes into the artifacts. (That a page
+# taller than the screen scrolls to its last link is checked in
+# status_banner_test.)
+# Usage: scale_e2e.sh orvane-touchpad.exe artifact-dir orvane-msaa-reader.exe
 set -euo pipefail
 exe=$1
 artifacts=$2
+reader=$3
 wine=${ORVANE_WINE64:-/usr/lib/wine/wine64}
 mkdir -p "$artifacts"
 
@@ -33,6 +37,7 @@ for dpi in 96 144 192; do
     previous=$geometry
     sleep 0.2
   done
+  "$wine" "$reader" --frame </dev/null
   eval "$(xdotool getwindowgeometry --shell "$window")"
   import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$artifacts/win32-page-${dpi}dpi.png"
   echo "$dpi DPI: window ${WIDTH}x${HEIGHT}"

@@ -86,7 +86,9 @@ class AccessibleServer::Object final : public IAccessible {
     VariantInit(out);
     if (const HRESULT self = Self(child); FAILED(self)) return self;
     HWND control = server_->control_;
-    long state = server_->facts_().state | STATE_SYSTEM_FOCUSABLE;
+    long state = server_->facts_().state;
+    // A strip that only holds a button, or a text, never takes the focus.
+    if (GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) state |= STATE_SYSTEM_FOCUSABLE;
     if (!IsWindowVisible(control)) state |= STATE_SYSTEM_INVISIBLE;
     if (!IsWindowEnabled(control)) state = (state | STATE_SYSTEM_UNAVAILABLE) & ~STATE_SYSTEM_FOCUSABLE;
     if (GetFocus() == control) state |= STATE_SYSTEM_FOCUSED;
@@ -145,7 +147,13 @@ class AccessibleServer::Object final : public IAccessible {
     return S_OK;
   }
   STDMETHODIMP put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-  STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP put_accValue(VARIANT child, BSTR value) override {
+    if (const HRESULT self = Self(child); FAILED(self)) return self;
+    if (!server_->setValue_) return E_NOTIMPL;
+    if (!IsWindowEnabled(server_->control_)) return E_ACCESSDENIED;
+    const std::wstring text = value ? std::wstring(value, SysStringLen(value)) : std::wstring();
+    return server_->setValue_(text) ? S_OK : E_INVALIDARG;
+  }
 
  private:
   ~Object() = default;
@@ -173,8 +181,12 @@ class AccessibleServer::Object final : public IAccessible {
 };
 
 AccessibleServer::AccessibleServer(HWND control, std::function<AccessibleFacts()> facts,
-                                   std::function<void()> defaultAction)
-    : control_(control), facts_(std::move(facts)), defaultAction_(std::move(defaultAction)) {
+                                   std::function<void()> defaultAction,
+                                   std::function<bool(const std::wstring&)> setValue)
+    : control_(control),
+      facts_(std::move(facts)),
+      defaultAction_(std::move(defaultAction)),
+      setValue_(std::move(setValue)) {
   SetWindowSubclass(control_, Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -194,6 +206,42 @@ void AccessibleServer::Release() {
 
 void AccessibleServer::Notify(DWORD event) const {
   if (control_) NotifyWinEvent(event, control_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+namespace {
+// UI Automation's notification event, from Windows 10 (1709) on; looked up
+// at run time so the program still starts where it is missing (and under
+// Wine, which has none). The provider is the window's host provider, which
+// is all the event needs to find the window.
+using HostProviderFromWindow = HRESULT(WINAPI*)(HWND, IUnknown**);
+using RaiseNotification = HRESULT(WINAPI*)(IUnknown*, int kind, int processing, BSTR text, BSTR activity);
+constexpr int kNotificationKindOther = 4, kNotificationMostRecentImportant = 1;
+
+bool RaiseUiaNotification(HWND window, const std::wstring& text) {
+  static const HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!core) return false;
+  static const auto host = reinterpret_cast<HostProviderFromWindow>(
+      reinterpret_cast<void*>(GetProcAddress(core, "UiaHostProviderFromHwnd")));
+  static const auto raise =
+      reinterpret_cast<RaiseNotification>(reinterpret_cast<void*>(GetProcAddress(core, "UiaRaiseNotificationEvent")));
+  if (!host || !raise) return false;
+  IUnknown* provider = nullptr;
+  if (FAILED(host(window, &provider)) || !provider) return false;
+  BSTR said = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  BSTR activity = SysAllocString(L"OrvaneTouchpadStatus");
+  const HRESULT raised = raise(provider, kNotificationKindOther, kNotificationMostRecentImportant, said, activity);
+  SysFreeString(said);
+  SysFreeString(activity);
+  provider->Release();
+  return SUCCEEDED(raised);
+}
+}  // namespace
+
+bool AccessibleServer::Announce(const std::wstring& text) const {
+  if (!control_) return false;
+  if (RaiseUiaNotification(control_, text)) return true;
+  Notify(EVENT_SYSTEM_ALERT);
+  return false;
 }
 
 LRESULT CALLBACK AccessibleServer::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

@@ -23,16 +23,25 @@ struct AccessibleFacts {
 // the system's objects say nothing of an owner-drawn switch, a picture or a
 // trackbar's meaning, and Wine's say even less. The object lives as long as
 // the window or this server, whichever ends first; a reader that still holds
-// it then gets RPC_E_DISCONNECTED. Needs COM on the UI thread.
+// it then gets RPC_E_DISCONNECTED. Needs COM on the UI thread. The object says
+// it is focusable exactly when its window is a tab stop.
 class AccessibleServer {
  public:
-  AccessibleServer(HWND control, std::function<AccessibleFacts()> facts, std::function<void()> defaultAction = {});
+  // `defaultAction` and `setValue` run inside the reader's call: they post
+  // what they do, so the reader is answered before the page acts. `setValue`
+  // returns false for a text the control does not take.
+  AccessibleServer(HWND control, std::function<AccessibleFacts()> facts, std::function<void()> defaultAction = {},
+                   std::function<bool(const std::wstring&)> setValue = {});
   ~AccessibleServer();
   AccessibleServer(const AccessibleServer&) = delete;
   AccessibleServer& operator=(const AccessibleServer&) = delete;
 
   // Tells listening readers what changed (EVENT_OBJECT_STATECHANGE, ...).
   void Notify(DWORD event) const;
+  // Has `text` spoken now: through the system's notification event where it
+  // has one (Narrator does not reliably speak an alert), else as an alert.
+  // True when the notification was raised.
+  bool Announce(const std::wstring& text) const;
 
  private:
   class Object;
@@ -42,6 +51,7 @@ class AccessibleServer {
   HWND control_;
   std::function<AccessibleFacts()> facts_;
   std::function<void()> defaultAction_;
+  std::function<bool(const std::wstring&)> setValue_;
   Object* object_ = nullptr;
 };
 

@@ -31,6 +31,9 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.lpszClassName = kClassName;
     return RegisterClassExW(&windowClass) != 0;
   }();
@@ -46,12 +49,81 @@ AppWindow::AppWindow(std::shared_ptr<Dispatcher> dispatcher, const std::wstring&
   AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, mirrored, dpi);
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // What the work area cannot hold, the page scrolls to.
+  FitToWorkArea();
+  SetIcons(dpi);
 }
 
 AppWindow::~AppWindow() {
   if (focusHook_) UnhookWinEvent(focusHook_);
   FocusWatchers().erase(focusHook_);
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+  for (HICON icon : {smallIcon_, largeIcon_})
+    if (icon) DestroyIcon(icon);
+}
+
+void AppWindow::FitToWorkArea() {
+  monitor_ = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
+  // The system places a maximised window, its frame past the work area's
+  // edges, and a minimised one.
+  if (IsZoomed(window_) || IsIconic(window_)) return;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(monitor_, &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  const LONG width = std::min(frame.right - frame.left, work.right - work.left);
+  const LONG height = std::min(frame.bottom - frame.top, work.bottom - work.top);
+  const LONG left = std::clamp(frame.left, work.left, work.right - width);
+  const LONG top = std::clamp(frame.top, work.top, work.bottom - height);
+  if (width == frame.right - frame.left && height == frame.bottom - frame.top && left == frame.left && top == frame.top)
+    return;
+  SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void AppWindow::SetIcons(UINT dpi) {
+  auto load = [dpi](int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         GetSystemMetricsForDpi(widthMetric, dpi),
+                                         GetSystemMetricsForDpi(heightMetric, dpi), LR_DEFAULTCOLOR));
+  };
+  HICON small = load(SM_CXSMICON, SM_CYSMICON), large = load(SM_CXICON, SM_CYICON);
+  // A build without the icon resource (the tests) keeps the class's.
+  if (small) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (large) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+  for (HICON old : {std::exchange(smallIcon_, small), std::exchange(largeIcon_, large)})
+    if (old) DestroyIcon(old);
+}
+
+void AppWindow::OnScaleChanged(UINT dpi, const RECT& suggested) {
+  // The page's overflow was measured at the old scale: it is measured anew
+  // as the page is placed at the new one.
+  scroll_.ForgetOverflow(dpi);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Not under a dragging pointer: the end of the drag fits it.
+  if (!moving_) FitToWorkArea();
+  scroll_.Fit();
+  SetIcons(dpi);
+}
+
+void AppWindow::EndSession() {
+  // Bounded: a page that keeps posting work must not keep the session open.
+  constexpr int kMostTaken = 1000;
+  MSG message;
+  for (int taken = 0;
+       taken < kMostTaken && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE);
+       ++taken) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (PageRoot() && IsDialogMessageW(PageRoot(), &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
   DestroyWindow(window_);
 }
 
@@ -190,14 +262,29 @@ LRESULT CALLBACK AppWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
       if (self && (wParam & 0xFFF0) == SC_MINIMIZE) self->SaveFocus();
       break;
 
-    case WM_DPICHANGED: {
+    case WM_DPICHANGED:
       // Moving to a monitor of another scale: take the size the system
       // suggests, then the page is placed and painted anew at that scale.
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (self) self->OnScaleChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
-    }
+    case WM_ENTERSIZEMOVE:
+      if (self) self->moving_ = true;
+      break;
+    case WM_EXITSIZEMOVE:
+    case WM_DISPLAYCHANGE:
+      if (self && message == WM_EXITSIZEMOVE) self->moving_ = false;
+      // Dragged onto another monitor of the same scale, or the screen
+      // changed: the window is fitted to where it is now.
+      if (self &&
+          (message == WM_DISPLAYCHANGE || MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) != self->monitor_))
+        self->FitToWorkArea();
+      break;
+    case WM_QUERYENDSESSION:
+      // Nothing to ask: each edit is written as it is made.
+      return TRUE;
+    case WM_ENDSESSION:
+      if (self && wParam) self->EndSession();
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -49,6 +49,9 @@ class AppWindow : public ui::Window {
   void GrowBy(int pixels);
   // Scrolls the page to `position` device pixels from its top.
   void ScrollTo(int position) { scroll_.ScrollTo(position); }
+  // Keeps the whole window, frame included, on its monitor's work area:
+  // never larger than it, moved onto it where it sticks out.
+  void FitToWorkArea();
 
   ObjectPtr Content() const override { return content_; }
   void SetContent(ObjectPtr content) override { content_ = std::move(content); }
@@ -64,6 +67,13 @@ class AppWindow : public ui::Window {
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   void OnActivate(bool active);
+  // The session ends, or an installer's Restart Manager asks the program to
+  // close: what is still queued is taken (the last key, a reader's value),
+  // then the window closes as on WM_CLOSE.
+  void EndSession();
+  void OnScaleChanged(UINT dpi, const RECT& suggested);
+  // The small (caption, taskbar) and large (Alt+Tab) icons at `dpi`.
+  void SetIcons(UINT dpi);
   void SaveFocus();
   void Present();
   static void CALLBACK OnFocusEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
@@ -76,6 +86,9 @@ class AppWindow : public ui::Window {
   ObjectPtr content_;
   std::shared_ptr<PageCursor> cursor_ = std::make_shared<PageCursor>();
   HWND window_ = nullptr;
+  HMONITOR monitor_ = nullptr;  // where the window was last fitted
+  bool moving_ = false;         // the user drags the frame
+  HICON smallIcon_ = nullptr, largeIcon_ = nullptr;
   PageScroll scroll_{nullptr};
   bool activatedOnce_ = false;
   bool lostFocus_ = false;

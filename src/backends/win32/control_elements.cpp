@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <string>
+#include <vector>
 
 #include "backends/win32/mirroring.h"
 #include "backends/win32/page_resources.h"
@@ -25,7 +27,31 @@ bool IsClick(UINT message, WPARAM wParam) { return message == WM_COMMAND && HIWO
 bool IsClickOrDoubleClick(UINT message, WPARAM wParam) {
   return IsClick(message, wParam) || (message == WM_COMMAND && HIWORD(wParam) == BN_DOUBLECLICKED);
 }
+
+// The system draws the focus only once the keyboard is in use.
+bool ShowsFocus(const DRAWITEMSTRUCT& item) { return (item.itemState & (ODS_FOCUS | ODS_NOFOCUSRECT)) == ODS_FOCUS; }
 }  // namespace
+
+std::optional<int> SliderPositionFromText(std::wstring_view text, int minimum, int maximum,
+                                          const std::vector<std::wstring>& levels) {
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (text == levels[i]) return minimum + static_cast<int>(i);
+  while (!text.empty() && iswspace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && iswspace(text.back())) text.remove_suffix(1);
+  // A reader that works with numbers may send a whole one as "4.0".
+  if (const auto point = text.find_first_of(L".,"); point != std::wstring_view::npos) {
+    if (text.find_first_not_of(L'0', point + 1) != std::wstring_view::npos) return std::nullopt;
+    text = text.substr(0, point);
+  }
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int position = 0;
+  for (const wchar_t digit : text) {
+    if (digit < L'0' || digit > L'9') return std::nullopt;
+    position = position * 10 + (digit - L'0');
+  }
+  if (position < minimum || position > maximum) return std::nullopt;
+  return position;
+}
 
 SliderElement::SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, int minimum, int maximum,
                              int tickFrequency, SliderTexts texts)
@@ -34,7 +60,9 @@ SliderElement::SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, 
       maximum_(maximum),
       value_(minimum),
       texts_(texts),
-      accessible_(std::make_unique<AccessibleServer>(trackbar, [this] { return Facts(); })) {
+      accessible_(std::make_unique<AccessibleServer>(
+          trackbar, [this] { return Facts(); }, nullptr,
+          [this](const std::wstring& text) { return TakeReaderValue(text); })) {
   SendMessageW(trackbar, TBM_SETRANGEMIN, FALSE, minimum);
   SendMessageW(trackbar, TBM_SETRANGEMAX, FALSE, maximum);
   SendMessageW(trackbar, TBM_SETTICFREQ, tickFrequency, 0);
@@ -58,6 +86,19 @@ AccessibleFacts SliderElement::Facts() const {
   facts.name = PageText(texts_.name);
   facts.value = PageText(texts_.levels + static_cast<unsigned>(std::max<LRESULT>(0, position - minimum_)));
   return facts;
+}
+
+bool SliderElement::TakeReaderValue(const std::wstring& text) const {
+  std::vector<std::wstring> levels;
+  for (int position = minimum_; position <= maximum_; ++position)
+    levels.push_back(PageText(texts_.levels + static_cast<unsigned>(position - minimum_)));
+  const auto position = SliderPositionFromText(text, minimum_, maximum_, levels);
+  if (!position) return false;
+  // Queued as a key's move is: the trackbar moves, then tells the page.
+  PostMessageW(window_, TBM_SETPOS, TRUE, *position);
+  PostMessageW(GetParent(window_), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, *position),
+               reinterpret_cast<LPARAM>(window_));
+  return true;
 }
 
 bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
@@ -137,10 +178,27 @@ void ToggleSwitchElement::Draw(const DRAWITEMSTRUCT& item) const {
   DeleteObject(trackBrush);
   DeleteObject(knobBrush);
   DeleteObject(outline);
-  if (item.itemState & ODS_FOCUS) {
+  if (ShowsFocus(item)) {
     RECT focus{box.left, box.top, box.left + trackWidth, box.bottom};
     DrawFocusRect(item.hDC, &focus);
   }
+}
+
+ButtonElement::ButtonElement(HWND button, std::shared_ptr<PageLayout> layout, bool linkStyle)
+    : ControlElement(button, std::move(layout)), link_(linkStyle) {
+  // The system reads an owner-drawn button as a push button.
+  if (!link_) return;
+  accessible_ = std::make_unique<AccessibleServer>(
+      button,
+      [button] {
+        AccessibleFacts facts;
+        facts.role = ROLE_SYSTEM_LINK;
+        facts.name = WithoutMnemonic(TextOf(button));
+        facts.state = STATE_SYSTEM_LINKED;
+        facts.defaultAction = PageText(ORVANE_LINK_ACTION_STRING);
+        return facts;
+      },
+      [button] { PostMessageW(button, BM_CLICK, 0, 0); });
 }
 
 bool ButtonElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -164,12 +222,14 @@ void ButtonElement::DrawLink(const DRAWITEMSTRUCT& item) const {
   SetTextColor(item.hDC, enabled ? ReadableLinkColour(GetSysColor(COLOR_HOTLIGHT), GetSysColor(COLOR_WINDOW))
                                  : GetSysColor(COLOR_GRAYTEXT));
   const bool rtl = GetFlowDirection() == ui::FlowDirection::RightToLeft;
-  UINT format = DT_SINGLELINE | DT_VCENTER;
+  // Taken out rather than hidden with DT_HIDEPREFIX, which Wine ignores.
+  const bool hideAccessKey = item.itemState & ODS_NOACCEL;
+  UINT format = DT_SINGLELINE | DT_VCENTER | (hideAccessKey ? DT_NOPREFIX : 0);
   if (rtl) format |= DT_RTLREADING;
   if (RightIn(window_, rtl)) format |= DT_RIGHT;
-  const std::wstring text = TextOf(window_);
+  const std::wstring text = hideAccessKey ? WithoutMnemonic(TextOf(window_)) : TextOf(window_);
   DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &box, format);
-  if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+  if (ShowsFocus(item)) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 double ContrastRatio(COLORREF first, COLORREF second) {
@@ -194,7 +254,7 @@ COLORREF ReadableLinkColour(COLORREF preferred, COLORREF background) {
 bool TextBlockElement::OnParentMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   if (message != WM_CTLCOLORSTATIC) return false;
   auto dc = reinterpret_cast<HDC>(wParam);
-  SetTextColor(dc, Blend(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW), Opacity()));
+  SetTextColor(dc, GetSysColor(Opacity() < 1 ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
   return true;

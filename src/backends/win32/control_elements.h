@@ -1,6 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "backends/win32/accessible_object.h"
 #include "backends/win32/window_element.h"
@@ -26,9 +30,16 @@ struct SliderTexts {
   unsigned levels;
 };
 
+// The trackbar position a reader's text asks for: a whole number from
+// `minimum` to `maximum` ("4", "4.0"), or one of `levels` (the level texts,
+// lowest first), as get_accValue gives it; nullopt for any other text.
+std::optional<int> SliderPositionFromText(std::wstring_view text, int minimum, int maximum,
+                                          const std::vector<std::wstring>& levels);
+
 // A trackbar. Its range and marks come from the markup; the value is kept
 // as the double code gave and shown rounded. In a right-to-left page it
-// shares the frame's mirroring, so the value grows to the left.
+// shares the frame's mirroring, so the value grows to the left. A reader
+// sets it as a key would move it: the page hears of it as of the user's edit.
 class SliderElement : public ControlElement<ui::Slider> {
  public:
   SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, int minimum, int maximum, int tickFrequency,
@@ -39,6 +50,7 @@ class SliderElement : public ControlElement<ui::Slider> {
 
  private:
   AccessibleFacts Facts() const;
+  bool TakeReaderValue(const std::wstring& text) const;
 
   int minimum_, maximum_;
   double value_;
@@ -61,20 +73,21 @@ class ToggleSwitchElement : public ControlElement<ui::ToggleSwitch> {
   std::unique_ptr<AccessibleServer> accessible_;
 };
 
-// A push button, or one drawn as a link (the related-settings links).
+// A push button, or one drawn as a link (the related-settings links), which
+// assistive technology reads as a link.
 class ButtonElement : public ControlElement<ui::Button> {
  public:
-  ButtonElement(HWND button, std::shared_ptr<PageLayout> layout, bool linkStyle)
-      : ControlElement(button, std::move(layout)), link_(linkStyle) {}
+  ButtonElement(HWND button, std::shared_ptr<PageLayout> layout, bool linkStyle);
   bool OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   void DrawLink(const DRAWITEMSTRUCT& item) const;
   bool link_;
+  std::unique_ptr<AccessibleServer> accessible_;
 };
 
-// A static text; its opacity is drawn by blending the text colour into the
-// page's background.
+// A static text; dimmed (an opacity under 1), it takes the system's grey
+// text colour, which High Contrast chooses to be read.
 class TextBlockElement : public WindowElement<ui::TextBlock> {
  public:
   using WindowElement::WindowElement;

@@ -19,6 +19,10 @@
 #define ORVANE_START_FAILED_STRING 254
 // The switch's default action, for assistive technology.
 #define ORVANE_TOGGLE_ACTION_STRING 255
+// A link's default action, and which keys edit the pad's picture, for
+// assistive technology.
+#define ORVANE_LINK_ACTION_STRING 258
+#define ORVANE_AREA_KEYS_STRING 259
 // The sliders' levels for assistive technology, lowest first: palm
 // rejection's five from this, then sensitivity's five.
 #define ORVANE_PALM_LEVEL_STRING 260

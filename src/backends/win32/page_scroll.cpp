@@ -7,6 +7,7 @@ namespace platform::win32 {
 
 void PageScroll::SetPage(HWND root, std::function<void()> arrange) {
   page_ = root;
+  dpi_ = GetDpiForWindow(window_);
   arrange_ = std::move(arrange);
   Fit();
 }
@@ -29,6 +30,13 @@ void PageScroll::AddOverflow(int pixels) {
   if (pixels <= 0) return;
   extra_ += pixels;
   Fit();
+}
+
+void PageScroll::ForgetOverflow(UINT dpi) {
+  const UINT old = dpi_ ? dpi_ : GetDpiForWindow(window_);
+  scrolled_ = MulDiv(scrolled_, static_cast<int>(dpi), static_cast<int>(old));
+  dpi_ = dpi;
+  extra_ = 0;
 }
 
 void PageScroll::ScrollTo(int position) {

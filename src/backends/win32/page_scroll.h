@@ -20,6 +20,9 @@ class PageScroll {
   void Fit() const;
   // The page is taller than the window by `pixels` more.
   void AddOverflow(int pixels);
+  // The scale changed to `dpi`: the overflow, in pixels of the old scale, is
+  // dropped for the page to report anew; the position keeps its place.
+  void ForgetOverflow(UINT dpi);
   // Scrolls the page to `position` device pixels from its top.
   void ScrollTo(int position);
   void OnScrollBar(WORD request);
@@ -36,6 +39,7 @@ class PageScroll {
   std::function<void()> arrange_;
   int extra_ = 0;     // device pixels of page below the window's client area
   int scrolled_ = 0;  // device pixels scrolled down, 0 to extra_
+  UINT dpi_ = 0;      // the scale extra_ and scrolled_ were measured at
 };
 
 }  // namespace platform::win32

@@ -110,7 +110,7 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
   layout_->Arrange();
   PlaceChildren();
   InvalidateRect(window_, nullptr, TRUE);
-  accessible_->Notify(EVENT_SYSTEM_ALERT);
+  accessible_->Announce(text);
 }
 
 void StatusBannerElement::Hide() {

@@ -14,8 +14,8 @@ namespace platform::win32 {
 
 // The status banner: a tinted strip across the top of the page with a text
 // and at most one button, Retry. Assistive technology reads the strip as an
-// alert named by what it says (its window text says it too), and showing
-// raises the system's alert event. While shown the page below it moves down by its height.
+// alert named by what it says (its window text says it too), and each
+// message shown is announced (AccessibleServer::Announce). While shown the page below it moves down by its height.
 // Registers the strip's window class; the page's template names it.
 void RegisterStatusBannerClass();
 

@@ -78,6 +78,7 @@ LRESULT CALLBACK SurfaceProcedure(HWND window, UINT message, WPARAM wParam, LPAR
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE:
       InvalidateRect(window, nullptr, FALSE);  // the focus ring
       break;
     case WM_CAPTURECHANGED:
@@ -148,10 +149,12 @@ CanvasElement::CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SI
   WindowElement::SetHeight(declared.cy);
   accessible_ = std::make_unique<AccessibleServer>(window, [this] {
     AccessibleFacts facts;
-    facts.role = ROLE_SYSTEM_GRAPHIC;
+    // The arrow keys edit it: a reader that hears "slider" tries them, one
+    // that hears "graphic" passes it by.
+    facts.role = ROLE_SYSTEM_SLIDER;
     facts.name = PageText(ORVANE_STRING_BASE + kCanvasConnectionId);
     facts.value = area_;
-    facts.description = area_;
+    facts.description = PageText(ORVANE_AREA_KEYS_STRING);
     return facts;
   });
 }
@@ -277,7 +280,9 @@ void CanvasElement::Paint(HDC target) const {
   SelectObject(memory, oldBrush);
   DeleteObject(outline);
   DeleteObject(pad);
-  if (GetFocus() == window_) {
+  // Drawn once the keyboard is in use, as the system's controls do.
+  const bool focusShown = !(SendMessageW(window_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+  if (GetFocus() == window_ && focusShown) {
     const int inset = 2 * line;
     RECT ring{inset, inset, width - inset, height - inset};
     DrawFocusRect(memory, &ring);

@@ -75,9 +75,10 @@ class RectangleElement : public ui::Rectangle, public ScreenPlaced {
 // direction. Painted double buffered at the window's DPI; its opacity is
 // painted with alpha. Pointer events bubble to the surface under it. A tab
 // stop that a click focuses too; while focused it shows a focus ring and
-// raises KeyDown for its keys. Assistive technology reads it as a graphic
-// named after the SmartArea whose value says which area it shows; its window
-// text says both, for readers that ask the system's object.
+// raises KeyDown for its keys. Assistive technology reads it as a slider
+// named after the SmartArea whose value says which area it shows and whose
+// description says which keys edit it; its window text says the name and the
+// area, for readers that ask the system's object.
 class CanvasElement : public WindowElement<ui::Canvas> {
  public:
   CanvasElement(HWND window, std::shared_ptr<PageLayout> layout, SIZE declared);
