@@ -1,13 +1,16 @@
-// orvane-testdriver.exe install under Wine: refused beside another touchpad
-// interface, and why; installed beside it with --force. Leaves the test
-// device installed, as the fixture does.
+// orvane-testdriver.exe remove and install under Wine: removal with a
+// request held; install refused beside another touchpad interface, and why;
+// installed beside it with --force. Leaves the test device installed, as the
+// fixture does.
 #include <windows.h>
-// After windows.h, which they need.
+// After windows.h, which setupapi.h needs.
 #include <gtest/gtest.h>
 #include <setupapi.h>
 
 #include <string>
+#include <vector>
 
+#include "driver_control.h"
 #include "protocol/interface_class.h"
 #include "testdriver/tool/device_install.h"
 
@@ -115,6 +118,39 @@ bool Contains(const std::string& text, const std::wstring& part) {
     return s;
   };
   return lower(text).find(lower(narrow)) != std::string::npos;
+}
+
+// A request held while the device is removed ends as not connected:
+// removal ends the queue before it waits for the remove lock.
+TEST(DriverInstallTest, RemovalEndsAHeldRequestAsNotConnected) {
+  const auto present = PresentInterfaces();
+  ASSERT_EQ(present.size(), 1u);
+  {
+    const orvane_testdriver_test::DriverControl control;
+    ASSERT_TRUE(control.Open());
+    ASSERT_TRUE(control.Control("hang get"));
+  }  // closed before the removal deletes the control device
+  HANDLE handle = CreateFileW(present.front().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  // Kept to the process's end: a request that did not end would still be answered into it.
+  static std::vector<uint8_t> buffer;
+  buffer.assign(124814, 0);
+  buffer[0] = 0x07;
+  buffer[1] = 0x39;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_FALSE(DeviceIoControl(handle, 0x002A001C, buffer.data(), static_cast<DWORD>(buffer.size()), buffer.data(),
+                               static_cast<DWORD>(buffer.size()), nullptr, &overlapped));
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+  const ToolRun removed = RunTool(L"remove");
+  EXPECT_EQ(removed.exitCode, 0u) << removed.output;
+  ASSERT_EQ(WaitForSingleObject(overlapped.hEvent, 10000), WAIT_OBJECT_0) << "the held request did not end";
+  EXPECT_EQ(static_cast<uint32_t>(overlapped.Internal), 0xC000009Du);  // STATUS_DEVICE_NOT_CONNECTED
+  CloseHandle(handle);
+  CloseHandle(overlapped.hEvent);
+  const ToolRun installed = RunTool(L"install");  // as the fixture left it
+  EXPECT_EQ(installed.exitCode, 0u) << installed.output;
 }
 
 TEST(DriverInstallTest, RefusesBesideAnotherTouchpadInterfaceAndSaysWhyUnlessForced) {
