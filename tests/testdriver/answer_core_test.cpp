@@ -76,7 +76,7 @@ TEST(TestDriverAgreement, TheEmulatorGivesTheRecordedAnswers) {
     if (request->verb == Verb::LockBios || request->verb == Verb::UnlockBios)
       model.biosAllowsEdits = request->verb == Verb::UnlockBios;
     if (request->verb == Verb::TouchpadOff || request->verb == Verb::TouchpadOn)
-      model.current[0] = request->verb == Verb::TouchpadOn ? 1 : 0;
+      model.current[touchpad_protocol::kWrittenTPOnOff] = request->verb == Verb::TouchpadOn ? 1 : 0;
   };
   const std::string record = orvane_agreement::RunAll(send, control);
   // After a change of the steps: ORVANE_RECORD_AGREEMENT=1 writes the new record.

@@ -18,6 +18,7 @@
 #include "driver_control.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
+#include "protocol/touchpad_layout.h"
 #include "testdriver/answer_core.h"
 #include "testdriver/tool/device_install.h"
 #include "testing/headless/manual_dispatcher.h"
@@ -27,6 +28,8 @@ namespace {
 using namespace platform;
 using namespace platform::win32;
 using orvane_testdriver_test::DriverControl;
+using touchpad_protocol::kPalmLevel;
+using touchpad_protocol::kTPOnOff;
 
 using orvane_testdriver::kTouchpadInterface;
 constexpr char kClassText[] = ORVANE_TOUCHPAD_INTERFACE_CLASS;
@@ -123,7 +126,8 @@ class DriverDeviceTest : public testing::Test {
 
   int32_t AnsweredValue(size_t index) const {
     int32_t value = 0;
-    std::copy_n(answer->Bytes().begin() + 1034 + 4 * index, 4, reinterpret_cast<uint8_t*>(&value));
+    std::copy_n(answer->Bytes().begin() + touchpad_protocol::kAnswerValuesOffset + 4 * index, 4,
+                reinterpret_cast<uint8_t*>(&value));
     return value;
   }
 
@@ -147,8 +151,8 @@ TEST_F(DriverDeviceTest, ListsTheInterfaceAndOpensItWhateverTheCase) {
     auto sent = Await(SendRead(*device));
     ASSERT_TRUE(sent && sent->index() == 0) << spelling;
     EXPECT_EQ(std::get<0>(*sent), kBufferSize);
-    EXPECT_EQ(AnsweredValue(0), control.Status().current[0]) << "Palm_Level";
-    EXPECT_EQ(AnsweredValue(16), 0) << "TPOnOff, switched off by the control";
+    EXPECT_EQ(AnsweredValue(kPalmLevel), control.Status().current[kPalmLevel]) << "Palm_Level";
+    EXPECT_EQ(AnsweredValue(kTPOnOff), 0) << "TPOnOff, switched off by the control";
   }
   ASSERT_TRUE(control.Control("touchpad on"));
 }
@@ -286,6 +290,22 @@ TEST_F(DriverDeviceTest, TheDriverRefusesNoFaultStatusesAndOverlongDelaysSentRaw
   EXPECT_TRUE(sent && sent->index() == 0) << "a read is answered as before";
 }
 
+// The codes carry the access they need: a handle open for reading gets the
+// status, not the controls.
+TEST_F(DriverDeviceTest, AControlNeedsAHandleOpenForWriting) {
+  HANDLE reading = CreateFileW(OTD_CONTROL_USER_PATH, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+  otd_control hang{OTD_VERB_ADD_RULE, OTD_SLOT_GET, OTD_RULE_HANG, 0, 0};
+  otd_status status{};
+  DWORD returned = 0;
+  EXPECT_FALSE(DeviceIoControl(reading, OTD_IOCTL_CONTROL, &hang, sizeof(hang), nullptr, 0, &returned, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(DeviceIoControl(reading, OTD_IOCTL_STATUS, nullptr, 0, &status, sizeof(status), &returned, nullptr));
+  EXPECT_EQ(status.rules, 0u);
+  CloseHandle(reading);
+}
+
 TEST_F(DriverDeviceTest, ADelayedRequestIsAnsweredAfterItsDelay) {
   ASSERT_TRUE(control.Control("delay get 300"));
   auto device = Open(Narrow(Listed().front()));
@@ -295,7 +315,7 @@ TEST_F(DriverDeviceTest, ADelayedRequestIsAnsweredAfterItsDelay) {
   const auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(sent && sent->index() == 0);
   EXPECT_EQ(std::get<0>(*sent), kBufferSize);
-  EXPECT_EQ(AnsweredValue(0), control.Status().current[0]) << "Palm_Level";
+  EXPECT_EQ(AnsweredValue(kPalmLevel), control.Status().current[kPalmLevel]) << "Palm_Level";
   // Not before it is due (the kernel's clock ticks in up to 16 ms).
   EXPECT_GE(waited, std::chrono::milliseconds(280));
   EXPECT_EQ(control.Status().pending, 0u);

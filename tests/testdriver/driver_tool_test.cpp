@@ -1,7 +1,7 @@
-// orvane-testdriver.exe remove and install under Wine: removal with a
-// request held; install refused beside another touchpad interface, and why;
-// installed beside it with --force. Leaves the test device installed, as the
-// fixture does.
+// orvane-testdriver.exe under Wine: controls that name no fault refused;
+// removal with a request held; install refused beside another touchpad
+// interface, and why; installed beside it with --force. Leaves the test
+// device installed, as the fixture does.
 #include <windows.h>
 // After windows.h, which setupapi.h needs.
 #include <gtest/gtest.h>
@@ -120,9 +120,28 @@ bool Contains(const std::string& text, const std::wstring& part) {
   return lower(text).find(lower(narrow)) != std::string::npos;
 }
 
+TEST(DriverToolTest, RefusesAFaultStatusThatIsNoFaultAndSaysWhy) {
+  struct Case {
+    const wchar_t* arguments;
+    const char* why;
+  };
+  const Case kCases[] = {
+      {L"control \"fail get 0x103\"", "0x00000103 is not a fault"},
+      {L"control \"fail get 0\"", "0 is success, not a fault"},
+  };
+  for (const auto& c : kCases) {
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_EQ(run.exitCode, 2u) << run.output;
+    EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
+  }
+  const orvane_testdriver_test::DriverControl control;
+  ASSERT_TRUE(control.Open());
+  EXPECT_EQ(control.Status().rules, 0u) << "a rule reached the driver";
+}
+
 // A request held while the device is removed ends as not connected:
 // removal ends the queue before it waits for the remove lock.
-TEST(DriverInstallTest, RemovalEndsAHeldRequestAsNotConnected) {
+TEST(DriverToolTest, RemovalEndsAHeldRequestAsNotConnected) {
   const auto present = PresentInterfaces();
   ASSERT_EQ(present.size(), 1u);
   {
@@ -153,7 +172,7 @@ TEST(DriverInstallTest, RemovalEndsAHeldRequestAsNotConnected) {
   EXPECT_EQ(installed.exitCode, 0u) << installed.output;
 }
 
-TEST(DriverInstallTest, RefusesBesideAnotherTouchpadInterfaceAndSaysWhyUnlessForced) {
+TEST(DriverToolTest, RefusesBesideAnotherTouchpadInterfaceAndSaysWhyUnlessForced) {
   ASSERT_EQ(RunTool(L"remove").exitCode, 0u);
   ASSERT_TRUE(PresentInterfaces().empty()) << "a touchpad interface other than the test device's is present";
   {
