@@ -3,8 +3,9 @@
  * is the answering core's; this file only moves requests, holds them, and
  * switches the interface. Kernel headers do not build as C++, hence C.
  *
- * Locks, taken in this order and never the other way round:
- *   queue lock (one per device)  >  touchpad_lock (the core, global).
+ * Locks: the queue lock (one per device) and touchpad_lock (the core, global)
+ * are spin locks never held together; interface_guard (passive level) may be
+ * held while touchpad_lock is taken, never the other way round.
  * Every request on the touchpad device holds its remove lock until it is
  * completed, queued ones included; removal waits for them. */
 #include <ntifs.h>
@@ -38,8 +39,12 @@ struct device_extension {
   KSPIN_LOCK queue_lock;
   LIST_ENTRY queued;
   BOOLEAN queue_closed;
-  KTIMER due_timer;
-  KDPC due_dpc;
+  /* The device's own thread answers delayed requests when due; it sleeps
+   * while none waits. (Wine 8's kernel timers block when set again from
+   * their own routine, so no timer.) */
+  HANDLE answer_thread;
+  KEVENT queue_changed;
+  KEVENT stop;
 };
 
 /* The core's state and counts. */
@@ -178,21 +183,15 @@ static void NTAPI cancel_queued(DEVICE_OBJECT* device, IRP* irp) {
   finish(extension, irp, STATUS_CANCELLED, 0);
 }
 
-/* Under the queue lock: the timer set for the earliest delayed request. */
-static void arm_due_timer(struct device_extension* extension) {
+/* Under the queue lock: when the earliest delayed request is due, 0 for none. */
+static ULONG64 earliest_due(struct device_extension* extension) {
   LIST_ENTRY* entry;
   ULONG64 earliest = 0;
-  ULONG64 now;
-  LARGE_INTEGER wait;
-  if (extension->queue_closed) return;
   for (entry = extension->queued.Flink; entry != &extension->queued; entry = entry->Flink) {
     ULONG64 due = DUE_TIME(CONTAINING_RECORD(entry, IRP, Tail.Overlay.ListEntry));
     if (due && (!earliest || due < earliest)) earliest = due;
   }
-  if (!earliest) return;
-  now = KeQueryInterruptTime();
-  wait.QuadPart = earliest > now ? -(LONGLONG)(earliest - now) : -1;
-  KeSetTimer(&extension->due_timer, wait, &extension->due_dpc);
+  return earliest;
 }
 
 /* Queues a request marked pending. STATUS_PENDING when queued; otherwise
@@ -213,7 +212,7 @@ static NTSTATUS enqueue(struct device_extension* extension, IRP* irp, ULONG dela
     KeReleaseSpinLock(&extension->queue_lock, irql);
     return STATUS_CANCELLED;
   }
-  if (delay_ms) arm_due_timer(extension);
+  if (delay_ms) KeSetEvent(&extension->queue_changed, IO_NO_INCREMENT, FALSE);
   KeReleaseSpinLock(&extension->queue_lock, irql);
   return STATUS_PENDING;
 }
@@ -238,7 +237,6 @@ static void take(struct device_extension* extension, enum take_which which, FILE
     RemoveEntryList(&irp->Tail.Overlay.ListEntry);
     InsertTailList(taken, &irp->Tail.Overlay.ListEntry);
   }
-  if (which == TAKE_DUE) arm_due_timer(extension);
   KeReleaseSpinLock(&extension->queue_lock, irql);
 }
 
@@ -265,13 +263,9 @@ static struct otd_outcome answer_now(IRP* irp) {
   return outcome;
 }
 
-/* DISPATCH_LEVEL: the delayed requests now due are answered. */
-static void NTAPI answer_due(KDPC* dpc, void* context, void* argument1, void* argument2) {
-  struct device_extension* extension = context;
+/* The delayed requests now due are answered. */
+static void answer_due(struct device_extension* extension) {
   LIST_ENTRY taken;
-  (void)dpc;
-  (void)argument1;
-  (void)argument2;
   take(extension, TAKE_DUE, NULL, &taken);
   while (!IsListEmpty(&taken)) {
     IRP* irp = CONTAINING_RECORD(RemoveHeadList(&taken), IRP, Tail.Overlay.ListEntry);
@@ -281,16 +275,56 @@ static void NTAPI answer_due(KDPC* dpc, void* context, void* argument1, void* ar
   }
 }
 
-/* PASSIVE_LEVEL, at removal: nothing is queued any more, the timer is off and
- * its routine has returned, and what was queued is ended. */
+/* The device's answering thread, at PASSIVE_LEVEL: waits until the earliest
+ * delayed request is due, or the queue changes, or it is told to stop. */
+static void NTAPI answer_thread(void* context) {
+  struct device_extension* extension = context;
+  void* events[2] = {&extension->stop, &extension->queue_changed};
+  for (;;) {
+    LARGE_INTEGER wait;
+    ULONG64 earliest, now;
+    KIRQL irql;
+    NTSTATUS status;
+    KeAcquireSpinLock(&extension->queue_lock, &irql);
+    earliest = earliest_due(extension);
+    KeReleaseSpinLock(&extension->queue_lock, irql);
+    now = KeQueryInterruptTime();
+    /* at least 1 ms: the clock may lag the wait a little */
+    wait.QuadPart = earliest > now + 10000 ? -(LONGLONG)(earliest - now) : -10000;
+    status = KeWaitForMultipleObjects(2, events, WaitAny, Executive, KernelMode, FALSE, earliest ? &wait : NULL, NULL);
+    if (status == STATUS_WAIT_0) break;
+    answer_due(extension);
+  }
+  PsTerminateSystemThread(STATUS_SUCCESS);
+}
+
+static NTSTATUS start_answer_thread(struct device_extension* extension) {
+  OBJECT_ATTRIBUTES attributes;
+  KeInitializeEvent(&extension->queue_changed, SynchronizationEvent, FALSE);
+  KeInitializeEvent(&extension->stop, NotificationEvent, FALSE);
+  InitializeObjectAttributes(&attributes, NULL, OBJ_KERNEL_HANDLE, NULL, NULL);
+  return PsCreateSystemThread(&extension->answer_thread, SYNCHRONIZE, &attributes, NULL, NULL, answer_thread,
+                              extension);
+}
+
+/* PASSIVE_LEVEL: the thread has ended; it touches the device no more. */
+static void stop_answer_thread(struct device_extension* extension) {
+  if (!extension->answer_thread) return;
+  KeSetEvent(&extension->stop, IO_NO_INCREMENT, FALSE);
+  ZwWaitForSingleObject(extension->answer_thread, FALSE, NULL);
+  ZwClose(extension->answer_thread);
+  extension->answer_thread = NULL;
+}
+
+/* PASSIVE_LEVEL, at removal: nothing is queued any more, what was queued is
+ * ended, and the answering thread has stopped. */
 static void close_queue(struct device_extension* extension) {
   KIRQL irql;
   KeAcquireSpinLock(&extension->queue_lock, &irql);
   extension->queue_closed = TRUE;
   KeReleaseSpinLock(&extension->queue_lock, irql);
-  KeCancelTimer(&extension->due_timer);
-  KeFlushQueuedDpcs();
   end_queued(extension, TAKE_ALL, NULL, STATUS_DEVICE_NOT_CONNECTED);
+  stop_answer_thread(extension);
 }
 
 /* ---- the touchpad interface ---- */
@@ -600,14 +634,16 @@ static NTSTATUS WINAPI add_device(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo) {
   KeInitializeEvent(&extension->interface_guard, SynchronizationEvent, TRUE);
   KeInitializeSpinLock(&extension->queue_lock);
   InitializeListHead(&extension->queued);
-  KeInitializeTimer(&extension->due_timer);
-  KeInitializeDpc(&extension->due_dpc, answer_due, extension);
   extension->lower = IoAttachDeviceToDeviceStack(device, pdo);
   if (!extension->lower) {
     IoDeleteDevice(device);
     return STATUS_NO_SUCH_DEVICE;
   }
   status = IoRegisterDeviceInterface(pdo, &touchpad_interface, NULL, &extension->interface_link);
+  if (NT_SUCCESS(status)) {
+    status = start_answer_thread(extension);
+    if (!NT_SUCCESS(status)) RtlFreeUnicodeString(&extension->interface_link);
+  }
   if (!NT_SUCCESS(status)) {
     IoDetachDevice(extension->lower);
     IoDeleteDevice(device);
