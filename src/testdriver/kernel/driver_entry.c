@@ -40,8 +40,8 @@ struct device_extension {
   LIST_ENTRY queued;
   BOOLEAN queue_closed;
   /* The device's own thread answers delayed requests when due; it sleeps
-   * while none waits. (Wine 8's kernel timers block when set again from
-   * their own routine, so no timer.) */
+   * while none waits. (A kernel timer re-armed from its own routine
+   * hung Wine 8's driver host, so no timer.) */
   HANDLE answer_thread;
   KEVENT queue_changed;
   KEVENT stop;
