@@ -14,7 +14,9 @@ build="$PWD/build/release"
 app="$build/bin/orvane-touchpad"
 emulator="$build/src/emulator/orvane-touchpad-emulator"
 echo "The command-line tool: $build/bin/orvane-touchpadctl (try: $build/bin/orvane-touchpadctl help)"
-interface_class="0535cf14-aba0-45a4-8317-e9176e7a4f70"
+# The class text, from the one header that holds it (without its braces).
+interface_class=$(sed -n 's/^#define ORVANE_TOUCHPAD_INTERFACE_CLASS "{\(.*\)}"$/\1/p' src/protocol/interface_class.h)
+[ -n "$interface_class" ] || { echo "run.sh: no interface class in src/protocol/interface_class.h" >&2; exit 1; }
 
 # Where touchpad interfaces are published; the application looks in the same place.
 if [ -z "${ORVANE_TOUCHPAD_DEVICE_DIR:-}" ] && [ -z "${XDG_RUNTIME_DIR:-}" ]; then

@@ -29,11 +29,6 @@ uint32_t WriteRefusal(const DeviceModel& model, std::span<const uint8_t> input, 
 
 }  // namespace
 
-bool IsSettable(const WritableSettings& settings) {
-  auto isLevel = [](int32_t level) { return level >= 0 && level <= kHighestSettableLevel; };
-  return IsAcceptable(settings) && isLevel(settings[1]) && isLevel(settings[2]);
-}
-
 std::string_view CommandName(std::optional<Command> command) {
   if (!command) return "unknown";
   switch (*command) {

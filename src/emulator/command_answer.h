@@ -24,12 +24,9 @@ struct CommandAnswer {
   std::optional<WritableSettings> accepted;  // a write to keep
 };
 
-// The touchpad's levels (palm rejection, STV) run from 0 to this.
-inline constexpr int32_t kHighestSettableLevel = touchpad_protocol::kHighestLevel;
-
-// Values a write may set: acceptable ones (see IsAcceptable) whose two levels
-// lie from 0 to kHighestSettableLevel.
-bool IsSettable(const WritableSettings& settings);
+// What a write may set (protocol/write_rule.h).
+using touchpad_protocol::IsSettable;
+using touchpad_protocol::kHighestSettableLevel;
 
 // What the touchpad answers to one I/O control: the protocol's answer, with
 // this touchpad's rule for writes on top. An accepted write is returned for

@@ -3,10 +3,6 @@
 namespace touchpad_emulator {
 namespace {
 
-bool IsFlag(int32_t value) { return value == 0 || value == 1; }
-bool IsLevel(int32_t value) { return value >= 0 && value <= kMaxLevel; }
-bool IsMargin(int32_t value) { return value >= 0 && value <= kMarginScale; }
-
 UserValues WithBiosStatus(UserValues values, bool biosAllowsEdits) {
   values[kBiosStatusIndex] = biosAllowsEdits ? 1 : 0;
   return values;
@@ -21,11 +17,5 @@ UserValues CurrentValues(const DeviceModel& model) {
 }
 
 UserValues DefaultValues(const DeviceModel& model) { return WithBiosStatus(model.factory, model.biosAllowsEdits); }
-
-bool IsAcceptable(const WritableSettings& s) {
-  const auto [onOff, palm, stv, smartArea, up, down, left, right] = s;
-  return IsFlag(onOff) && IsFlag(smartArea) && IsLevel(palm) && IsLevel(stv) && IsMargin(up) && IsMargin(down) &&
-         IsMargin(left) && IsMargin(right) && up + down <= kMarginScale && left + right <= kMarginScale;
-}
 
 }  // namespace touchpad_emulator

@@ -7,6 +7,7 @@
 
 #include "protocol/touchpad_values.h"
 #include "protocol/value_codec.h"
+#include "protocol/write_rule.h"
 
 namespace touchpad_emulator {
 
@@ -62,11 +63,9 @@ struct DeviceModel {
 UserValues CurrentValues(const DeviceModel& model);
 UserValues DefaultValues(const DeviceModel& model);
 
-// Values a write may set: flags 0 or 1, levels 0 to kMaxLevel, margins 0 to
-// kMarginScale with opposite margins together at most that (the SmartArea keeps a
-// non-negative size).
-inline constexpr int32_t kMaxLevel = 100;
+// What the model may hold (protocol/write_rule.h).
+using touchpad_protocol::IsAcceptable;
 using touchpad_protocol::kMarginScale;
-bool IsAcceptable(const WritableSettings& settings);
+using touchpad_protocol::kMaxLevel;
 
 }  // namespace touchpad_emulator

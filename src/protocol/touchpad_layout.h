@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "protocol/interface_class.h"
+
 // The touchpad driver's one I/O control, byte for byte. The application, the
 // emulator and the in-memory touchpad all take their numbers from here, so
 // they cannot drift apart. All integers are little-endian.
 namespace touchpad_protocol {
 
 // The interface class the touchpad's driver publishes; matched exactly.
-inline constexpr std::string_view kTouchpadInterfaceClass = "{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
+inline constexpr std::string_view kTouchpadInterfaceClass = ORVANE_TOUCHPAD_INTERFACE_CLASS;
 
 // Device type 0x2A, function 7, any access, buffered.
 inline constexpr uint16_t kControlDeviceType = 0x2A;
@@ -70,9 +72,23 @@ static_assert(kUserFlag17 + 1 == kUserValueCount);
 // each of them sits in an answer.
 inline constexpr size_t kWritableCount = 8;
 using WritableSettings = std::array<int32_t, kWritableCount>;
+enum WrittenIndex : size_t {
+  kWrittenTPOnOff,
+  kWrittenPalmLevel,
+  kWrittenStvLevel,
+  kWrittenSmartAreaEnable,
+  kWrittenSmartAreaUp,
+  kWrittenSmartAreaDown,
+  kWrittenSmartAreaLeft,
+  kWrittenSmartAreaRight,
+};
+static_assert(kWrittenSmartAreaRight + 1 == kWritableCount);
 inline constexpr std::array<size_t, kWritableCount> kWritableAnswerIndex = {
     kTPOnOff, kPalmLevel, kStvLevel, kSmartAreaEnable, kSmartAreaUp, kSmartAreaDown, kSmartAreaLeft, kSmartAreaRight,
 };
+static_assert(kWritableAnswerIndex[kWrittenTPOnOff] == kTPOnOff &&
+              kWritableAnswerIndex[kWrittenPalmLevel] == kPalmLevel &&
+              kWritableAnswerIndex[kWrittenStvLevel] == kStvLevel);
 
 // The two feature bitmasks, in the order the driver answers them.
 struct FeatureMasks {

@@ -4,10 +4,11 @@
 #include <array>
 #include <span>
 
-#include "emulator/command_answer.h"
 #include "emulator/device_model.h"
 #include "protocol/driver_answer.h"
+#include "protocol/touchpad_values.h"
 #include "protocol/transport_frame.h"
+#include "protocol/write_rule.h"
 
 // No std::vector, no exceptions: this file is linked into the kernel-mode
 // driver, so it uses only the header-only parts of the emulator and the
@@ -75,15 +76,9 @@ extern "C" {
 
 void otd_default_factory(otd_factory* factory) {
   *factory = {};
-  factory->values[touchpad_protocol::kPalmLevel] = 2;
-  factory->values[touchpad_protocol::kStvLevel] = 2;
-  factory->values[touchpad_protocol::kSmartAreaEnable] = 1;
-  for (size_t margin = touchpad_protocol::kSmartAreaUp; margin <= touchpad_protocol::kSmartAreaRight; ++margin)
-    factory->values[margin] = 1500;
-  factory->values[touchpad_protocol::kBiosTpStatus] = 1;
-  factory->values[touchpad_protocol::kTPOnOff] = 1;
-  factory->tp_ui_support_function = 1;
-  factory->ps_ui_support_function = 0;
+  std::copy(touchpad_protocol::kFactoryValues.begin(), touchpad_protocol::kFactoryValues.end(), factory->values);
+  factory->tp_ui_support_function = touchpad_protocol::kFactoryFeatureMasks.tpUISupportFunction;
+  factory->ps_ui_support_function = touchpad_protocol::kFactoryFeatureMasks.psUISupportFunction;
 }
 
 void otd_reset(const otd_factory* factory) {
@@ -115,9 +110,7 @@ otd_outcome otd_answer_now(uint32_t code, uint8_t* buffer, uint32_t inputLength,
   if (answer.status != touchpad_protocol::AnswerStatus::Answered) return Complete(OTD_STATUS_INVALID_PARAMETER);
   if (answer.written) {
     const auto& settings = *answer.written;
-    if (!touchpad_protocol::CarriesWriteConstant(in) || !touchpad_emulator::IsAcceptable(settings) || settings[1] < 0 ||
-        settings[1] > touchpad_emulator::kHighestSettableLevel || settings[2] < 0 ||
-        settings[2] > touchpad_emulator::kHighestSettableLevel)
+    if (!touchpad_protocol::CarriesWriteConstant(in) || !touchpad_protocol::IsSettable(settings))
       return Complete(OTD_STATUS_INVALID_PARAMETER);
     if (!touchpad.model.biosAllowsEdits) return Complete(OTD_STATUS_ACCESS_DENIED);
     touchpad.model.current = settings;
@@ -170,6 +163,12 @@ uint32_t otd_apply_control(const otd_control* control) {
     case OTD_VERB_ADD_RULE:
       if (control->command >= OTD_SLOT_COUNT || control->action == OTD_RULE_NONE || control->action > OTD_RULE_HANG)
         return OTD_STATUS_INVALID_PARAMETER;
+      // A success or informational status (STATUS_PENDING among them) would
+      // end the request as answered, or pending without being marked so.
+      if (control->action == OTD_RULE_FAIL && !otd_is_fault_status(control->status))
+        return OTD_STATUS_INVALID_PARAMETER;
+      if (control->action == OTD_RULE_DELAY && control->delay_ms > OTD_LONGEST_DELAY_MS)
+        return OTD_STATUS_INVALID_PARAMETER;
       touchpad.rules[control->command] = {control->action, control->status, control->delay_ms};
       return OTD_STATUS_SUCCESS;
     case OTD_VERB_CLEAR_RULES:
@@ -181,7 +180,7 @@ uint32_t otd_apply_control(const otd_control* control) {
       return OTD_STATUS_SUCCESS;
     case OTD_VERB_TOUCHPAD_OFF:
     case OTD_VERB_TOUCHPAD_ON:
-      touchpad.model.current[0] = control->verb == OTD_VERB_TOUCHPAD_ON ? 1 : 0;
+      touchpad.model.current[touchpad_protocol::kWrittenTPOnOff] = control->verb == OTD_VERB_TOUCHPAD_ON ? 1 : 0;
       return OTD_STATUS_SUCCESS;
     default:
       return OTD_STATUS_INVALID_PARAMETER;

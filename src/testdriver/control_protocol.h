@@ -12,10 +12,17 @@
 #define OTD_CONTROL_USER_PATH L"\\\\.\\OrvaneTouchpadTestControl"
 
 /* Device type 0x2A like the touchpad's code, functions from 0x900 on,
- * buffered, any access. */
-#define OTD_CODE(function) ((0x2Au << 16) | ((uint32_t)(function) << 2))
-#define OTD_IOCTL_CONTROL OTD_CODE(0x900) /* in: struct otd_control */
-#define OTD_IOCTL_STATUS OTD_CODE(0x901)  /* out: struct otd_status */
+ * buffered. The I/O manager checks the access bits against the handle: a
+ * control needs a handle opened for writing, the status one for reading. */
+#define OTD_READ_ACCESS 1u  /* FILE_READ_ACCESS */
+#define OTD_WRITE_ACCESS 2u /* FILE_WRITE_ACCESS */
+#define OTD_CODE(function, access) ((0x2Au << 16) | ((uint32_t)(access) << 14) | ((uint32_t)(function) << 2))
+#define OTD_IOCTL_CONTROL OTD_CODE(0x900, OTD_READ_ACCESS | OTD_WRITE_ACCESS) /* in: struct otd_control */
+#define OTD_IOCTL_STATUS OTD_CODE(0x901, OTD_READ_ACCESS)                     /* out: struct otd_status */
+
+/* The control device is open to the system and administrators only: its
+ * controls unplug, lock and hang the touchpad. */
+#define OTD_CONTROL_DEVICE_SDDL L"D:P(A;;GA;;;SY)(A;;GA;;;BA)"
 
 /* Requests are counted, and rules kept, by command in this order; a rule for
  * OTD_ANY_COMMAND holds for every command without a rule of its own. */
@@ -45,6 +52,16 @@ enum otd_verb {
 
 enum otd_rule_action { OTD_RULE_NONE, OTD_RULE_FAIL, OTD_RULE_DELAY, OTD_RULE_HANG };
 
+/* A fail rule's status: an error or a warning (severity bits 10 or 11). A
+ * success or informational status, STATUS_PENDING (0x103) among them, is no
+ * fault: the request would end as answered, or as pending without being
+ * marked so, which leaves the caller waiting forever. */
+static inline int otd_is_fault_status(uint32_t status) { return (status & 0x80000000u) != 0; }
+
+/* A delay rule waits at most this long: past the application's own abandon
+ * (30 s), and short enough that nothing is held for long. */
+#define OTD_LONGEST_DELAY_MS 60000u
+
 struct otd_control {
   uint32_t verb;    /* enum otd_verb */
   uint32_t command; /* OTD_VERB_ADD_RULE: enum otd_command_slot */
@@ -60,7 +77,7 @@ struct otd_status {
   int32_t current[OTD_VALUE_COUNT]; /* what a read of the settings answers */
   int32_t defaults[OTD_VALUE_COUNT];
   uint32_t requests[OTD_SLOT_COUNT];
-  uint32_t pending;   /* held now */
+  uint32_t pending;   /* held or delayed now */
   uint32_t cancelled; /* completed as cancelled so far */
   uint32_t plugged;
   uint32_t fail_open;

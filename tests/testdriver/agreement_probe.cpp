@@ -9,10 +9,11 @@
 #include "backends/win32/interface_watcher.h"
 #include "driver_control.h"
 #include "protocol/touchpad_layout.h"
+#include "testdriver/tool/device_install.h"
 
 namespace {
 
-constexpr GUID kTouchpadInterface = {0x0535cf14, 0xaba0, 0x45a4, {0x83, 0x17, 0xe9, 0x17, 0x6e, 0x7a, 0x4f, 0x70}};
+using orvane_testdriver::kTouchpadInterface;
 
 HANDLE OpenPath(const wchar_t* path) {  // synchronous I/O
   return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,

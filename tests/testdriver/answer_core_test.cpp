@@ -76,7 +76,7 @@ TEST(TestDriverAgreement, TheEmulatorGivesTheRecordedAnswers) {
     if (request->verb == Verb::LockBios || request->verb == Verb::UnlockBios)
       model.biosAllowsEdits = request->verb == Verb::UnlockBios;
     if (request->verb == Verb::TouchpadOff || request->verb == Verb::TouchpadOn)
-      model.current[0] = request->verb == Verb::TouchpadOn ? 1 : 0;
+      model.current[touchpad_protocol::kWrittenTPOnOff] = request->verb == Verb::TouchpadOn ? 1 : 0;
   };
   const std::string record = orvane_agreement::RunAll(send, control);
   // After a change of the steps: ORVANE_RECORD_AGREEMENT=1 writes the new record.
@@ -192,6 +192,55 @@ TEST(TestDriverControlText, RefusesWhatTheDriverCannotDo) {
     EXPECT_FALSE(parsed.error.empty()) << line;
   }
   EXPECT_TRUE(orvane_testdriver::ParseControlText("status").status);
+}
+
+// A fault status that is no fault would complete a request as answered, or
+// as STATUS_PENDING without marking it so: the caller would wait for ever.
+TEST(TestDriverControlText, RefusesNoFaultStatusesAndOverlongDelaysSayingWhy) {
+  struct Case {
+    const char* line;
+    const char* why;
+  };
+  const Case kCases[] = {
+      {"fail get 0x103", "0x00000103 is not a fault"},  // STATUS_PENDING
+      {"fail get 0x0", "0x00000000 is not a fault"},
+      {"fail any 0x40000000", "0x40000000 is not a fault"},  // informational
+      {"fail get 0", "0 is success, not a fault"},
+      {"delay get 60001", "at most 60000 ms"},
+  };
+  for (const auto& c : kCases) {
+    const auto parsed = orvane_testdriver::ParseControlText(c.line);
+    EXPECT_FALSE(parsed.control) << c.line;
+    EXPECT_NE(parsed.error.find(c.why), std::string::npos) << c.line << ": " << parsed.error;
+  }
+  for (const char* line : {"fail get 0x80000005", "fail get 0xC0000001", "delay get 60000"})
+    EXPECT_TRUE(orvane_testdriver::ParseControlText(line).control) << line;
+}
+
+// The same refusals in the core, for a control sent without the tool.
+TEST_F(TestDriverRules, TheCoreRefusesNoFaultStatusesAndOverlongDelays) {
+  struct Case {
+    uint32_t action;
+    uint32_t status;
+    uint32_t delayMs;
+    uint32_t answer;
+  };
+  const Case kCases[] = {
+      {OTD_RULE_FAIL, 0x00000103u, 0, OTD_STATUS_INVALID_PARAMETER},  // STATUS_PENDING
+      {OTD_RULE_FAIL, 0, 0, OTD_STATUS_INVALID_PARAMETER},
+      {OTD_RULE_FAIL, 0x40000000u, 0, OTD_STATUS_INVALID_PARAMETER},
+      {OTD_RULE_DELAY, 0, OTD_LONGEST_DELAY_MS + 1, OTD_STATUS_INVALID_PARAMETER},
+      {OTD_RULE_FAIL, OTD_STATUS_BUFFER_OVERFLOW, 0, OTD_STATUS_SUCCESS},
+      {OTD_RULE_FAIL, 0xC0000001u, 0, OTD_STATUS_SUCCESS},
+      {OTD_RULE_DELAY, 0, OTD_LONGEST_DELAY_MS, OTD_STATUS_SUCCESS},
+  };
+  for (const auto& c : kCases) {
+    otd_control control{OTD_VERB_ADD_RULE, OTD_SLOT_GET, c.action, c.status, c.delayMs};
+    EXPECT_EQ(otd_apply_control(&control), c.answer) << std::hex << c.status << " " << std::dec << c.delayMs;
+    EXPECT_EQ(Status().rules, c.answer == OTD_STATUS_SUCCESS ? 1u : 0u) << std::hex << c.status;
+    control = {OTD_VERB_CLEAR_RULES, 0, 0, 0, 0};
+    otd_apply_control(&control);
+  }
 }
 
 }  // namespace

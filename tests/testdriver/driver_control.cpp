@@ -19,6 +19,12 @@ bool DriverControl::Control(const std::string& line) const {
                                            0, &returned, nullptr);
 }
 
+bool DriverControl::Send(const otd_control& control) const {
+  otd_control copy = control;
+  DWORD returned = 0;
+  return DeviceIoControl(handle_, OTD_IOCTL_CONTROL, &copy, sizeof(copy), nullptr, 0, &returned, nullptr);
+}
+
 otd_status DriverControl::Status() const {
   otd_status status{};
   DWORD returned = 0;

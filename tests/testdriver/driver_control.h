@@ -19,6 +19,9 @@ class DriverControl {
   bool Open() const { return handle_ != INVALID_HANDLE_VALUE; }
   // One line of the control language; false when refused.
   bool Control(const std::string& line) const;
+  // A control as is, past the tool's checks; false (and the last error set)
+  // when the driver refuses it.
+  bool Send(const otd_control& control) const;
   otd_status Status() const;
 
  private:

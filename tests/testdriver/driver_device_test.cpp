@@ -18,6 +18,9 @@
 #include "driver_control.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
+#include "protocol/touchpad_layout.h"
+#include "testdriver/answer_core.h"
+#include "testdriver/tool/device_install.h"
 #include "testing/headless/manual_dispatcher.h"
 
 namespace {
@@ -25,9 +28,11 @@ namespace {
 using namespace platform;
 using namespace platform::win32;
 using orvane_testdriver_test::DriverControl;
+using touchpad_protocol::kPalmLevel;
+using touchpad_protocol::kTPOnOff;
 
-constexpr GUID kTouchpadInterface = {0x0535cf14, 0xaba0, 0x45a4, {0x83, 0x17, 0xe9, 0x17, 0x6e, 0x7a, 0x4f, 0x70}};
-constexpr char kClassText[] = "{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
+using orvane_testdriver::kTouchpadInterface;
+constexpr char kClassText[] = ORVANE_TOUCHPAD_INTERFACE_CLASS;
 constexpr uint32_t kBufferSize = 124814;
 const IOControlCode kTouchpadCode(0x002A, 0x007, IOControlAccessMode::Any, IOControlBufferingMethod::Buffered);
 constexpr int32_t kAborted = static_cast<int32_t>(0x800703E3);   // ERROR_OPERATION_ABORTED
@@ -121,7 +126,8 @@ class DriverDeviceTest : public testing::Test {
 
   int32_t AnsweredValue(size_t index) const {
     int32_t value = 0;
-    std::copy_n(answer->Bytes().begin() + 1034 + 4 * index, 4, reinterpret_cast<uint8_t*>(&value));
+    std::copy_n(answer->Bytes().begin() + touchpad_protocol::kAnswerValuesOffset + 4 * index, 4,
+                reinterpret_cast<uint8_t*>(&value));
     return value;
   }
 
@@ -145,8 +151,8 @@ TEST_F(DriverDeviceTest, ListsTheInterfaceAndOpensItWhateverTheCase) {
     auto sent = Await(SendRead(*device));
     ASSERT_TRUE(sent && sent->index() == 0) << spelling;
     EXPECT_EQ(std::get<0>(*sent), kBufferSize);
-    EXPECT_EQ(AnsweredValue(0), control.Status().current[0]) << "Palm_Level";
-    EXPECT_EQ(AnsweredValue(16), 0) << "TPOnOff, switched off by the control";
+    EXPECT_EQ(AnsweredValue(kPalmLevel), control.Status().current[kPalmLevel]) << "Palm_Level";
+    EXPECT_EQ(AnsweredValue(kTPOnOff), 0) << "TPOnOff, switched off by the control";
   }
   ASSERT_TRUE(control.Control("touchpad on"));
 }
@@ -259,6 +265,108 @@ TEST_F(DriverDeviceTest, AWarningStatusFailsTheCallAndStillQueuesItsCompletion) 
   auto outcome = Await(SendRead(*device));
   ASSERT_TRUE(outcome && outcome->index() == 1);
   EXPECT_EQ(std::get<1>(*outcome), kMoreData);
+}
+
+// What the tool refuses, the driver refuses too when sent past the tool: a
+// success or pending status for a fault, a delay beyond the cap.
+TEST_F(DriverDeviceTest, TheDriverRefusesNoFaultStatusesAndOverlongDelaysSentRaw) {
+  struct Case {
+    const char* what;
+    otd_control control;
+  };
+  const Case kCases[] = {
+      {"fail get 0x103", {OTD_VERB_ADD_RULE, OTD_SLOT_GET, OTD_RULE_FAIL, 0x103, 0}},  // STATUS_PENDING
+      {"fail get 0", {OTD_VERB_ADD_RULE, OTD_SLOT_GET, OTD_RULE_FAIL, 0, 0}},
+      {"delay get 60001", {OTD_VERB_ADD_RULE, OTD_SLOT_GET, OTD_RULE_DELAY, 0, OTD_LONGEST_DELAY_MS + 1}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_FALSE(control.Send(c.control)) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.what;
+    EXPECT_EQ(control.Status().rules, 0u) << c.what;
+  }
+  auto device = Open(Narrow(Listed().front()));
+  ASSERT_NE(device, nullptr);
+  auto sent = Await(SendRead(*device));
+  EXPECT_TRUE(sent && sent->index() == 0) << "a read is answered as before";
+}
+
+// The codes carry the access they need: a handle open for reading gets the
+// status, not the controls.
+TEST_F(DriverDeviceTest, AControlNeedsAHandleOpenForWriting) {
+  HANDLE reading = CreateFileW(OTD_CONTROL_USER_PATH, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+  otd_control hang{OTD_VERB_ADD_RULE, OTD_SLOT_GET, OTD_RULE_HANG, 0, 0};
+  otd_status status{};
+  DWORD returned = 0;
+  EXPECT_FALSE(DeviceIoControl(reading, OTD_IOCTL_CONTROL, &hang, sizeof(hang), nullptr, 0, &returned, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(DeviceIoControl(reading, OTD_IOCTL_STATUS, nullptr, 0, &status, sizeof(status), &returned, nullptr));
+  EXPECT_EQ(status.rules, 0u);
+  CloseHandle(reading);
+}
+
+TEST_F(DriverDeviceTest, ADelayedRequestIsAnsweredAfterItsDelay) {
+  ASSERT_TRUE(control.Control("delay get 300"));
+  auto device = Open(Narrow(Listed().front()));
+  ASSERT_NE(device, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  auto sent = Await(SendRead(*device));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(sent && sent->index() == 0);
+  EXPECT_EQ(std::get<0>(*sent), kBufferSize);
+  EXPECT_EQ(AnsweredValue(kPalmLevel), control.Status().current[kPalmLevel]) << "Palm_Level";
+  // Not before it is due (the kernel's clock ticks in up to 16 ms).
+  EXPECT_GE(waited, std::chrono::milliseconds(280));
+  EXPECT_EQ(control.Status().pending, 0u);
+}
+
+// Held and delayed requests end as soon as the caller cancels them or closes
+// the handle, long before a delay would: the driver counts each as cancelled
+// and holds nothing after.
+TEST_F(DriverDeviceTest, HeldAndDelayedRequestsEndAtCancelIoExAndAtClose) {
+  struct Case {
+    const char* rule;
+    bool byClose;
+  };
+  const Case kCases[] = {
+      {"hang get", false}, {"hang get", true}, {"delay get 60000", false}, {"delay get 60000", true}};
+  // Kept to the process's end: a request that did not end would still be
+  // answered into its buffer.
+  static std::vector<uint8_t> buffers[std::size(kCases)];
+  const std::wstring path = Listed().front();
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(std::string(c.rule) + (c.byClose ? ", handle closed" : ", CancelIoEx"));
+    ASSERT_TRUE(control.Control(c.rule));
+    const otd_status before = control.Status();
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t>& buffer = buffers[i];
+    buffer.assign(kBufferSize, 0);
+    buffer[0] = 0x07;
+    buffer[1] = 0x39;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_FALSE(DeviceIoControl(handle, 0x002A001C, buffer.data(), kBufferSize, buffer.data(), kBufferSize, nullptr,
+                                 &overlapped));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+    ASSERT_TRUE(WaitUntil([&] { return control.Status().pending == before.pending + 1; }));
+    if (c.byClose) {
+      CloseHandle(handle);
+    } else {
+      EXPECT_TRUE(CancelIoEx(handle, &overlapped));
+    }
+    ASSERT_EQ(WaitForSingleObject(overlapped.hEvent, 10000), WAIT_OBJECT_0) << "the request did not end";
+    EXPECT_EQ(static_cast<uint32_t>(overlapped.Internal), OTD_STATUS_CANCELLED);
+    const otd_status after = control.Status();
+    EXPECT_EQ(after.cancelled, before.cancelled + 1);
+    EXPECT_EQ(after.pending, 0u);
+    if (!c.byClose) CloseHandle(handle);
+    CloseHandle(overlapped.hEvent);
+    ASSERT_TRUE(control.Control("clear"));
+  }
 }
 
 // Malformed requests of every size: refused or answered within the lengths

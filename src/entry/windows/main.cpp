@@ -29,13 +29,14 @@
 #include "backends/win32/win32_application_backend.h"
 #include "backends/win32/win32_failure.h"
 #include "platform/failure.h"
+#include "protocol/interface_class.h"
 #include "protocol/touchpad_values.h"
 #include "simulated_touchpad/in_memory_device_registry.h"
 #include "simulated_touchpad/in_memory_touchpad.h"
 
 namespace {
 // The simulated touchpad's interface, named like a real one of its class.
-constexpr char kSimulatedTouchpadId[] = "\\\\?\\ROOT#ORVANE_SIMULATED#0000#{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
+constexpr char kSimulatedTouchpadId[] = "\\\\?\\ROOT#ORVANE_SIMULATED#0000#" ORVANE_TOUCHPAD_INTERFACE_CLASS;
 
 std::vector<std::string> Arguments() {
   int count = 0;

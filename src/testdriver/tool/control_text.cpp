@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "emulator/control_command.h"
@@ -67,9 +68,27 @@ std::optional<uint32_t> RawNtStatus(std::string_view line, std::string& rest) {
   const std::string_view hex = line.substr(at + 3);
   uint32_t status = 0;
   const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), status, 16);
-  if (error != std::errc() || end != hex.data() + hex.size() || hex.empty() || status == 0) return std::nullopt;
+  if (error != std::errc() || end != hex.data() + hex.size() || hex.empty()) return std::nullopt;
   rest = std::string(line.substr(0, at)) + " EIO";
   return status;
+}
+
+// The status word of a "fail" line, when it names no fault at all: 0, or an
+// NTSTATUS of success or information such as STATUS_PENDING.
+std::optional<std::string> NoFault(std::string_view line, std::optional<uint32_t> raw) {
+  if (!line.starts_with("fail ")) return std::nullopt;
+  if (raw && !otd_is_fault_status(*raw)) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(*raw));
+    return std::string("fail: ") + text +
+           " is not a fault: the driver fails a request only with an error (0xC…) or a warning (0x8…) status; "
+           "a success or pending status would end it as answered, or leave it pending for ever";
+  }
+  if (!raw && line.ends_with(" 0"))
+    return std::string(
+        "fail: 0 is success, not a fault: give an errno name or number, or an error (0xC…) or "
+        "warning (0x8…) NTSTATUS");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -104,6 +123,7 @@ uint32_t NtStatusForErrno(int err) {
 ControlText ParseControlText(std::string_view line) {
   std::string rewritten;
   const auto raw = RawNtStatus(line, rewritten);
+  if (auto refusal = NoFault(line, raw)) return {std::nullopt, false, std::move(*refusal)};
   const auto parse = touchpad_emulator::ParseControlLine(raw ? std::string_view(rewritten) : line);
   if (!parse.request) return {std::nullopt, false, parse.error};
   const ControlRequest& request = *parse.request;
@@ -119,6 +139,10 @@ ControlText ParseControlText(std::string_view line) {
         control.status = raw ? *raw : NtStatusForErrno(rule.err);
         break;
       case CommandRule::Action::Delay:
+        if (rule.delayMs > OTD_LONGEST_DELAY_MS)
+          return {std::nullopt, false,
+                  "delay: at most " + std::to_string(OTD_LONGEST_DELAY_MS) +
+                      " ms in the test driver (use hang for longer)"};
         control.action = OTD_RULE_DELAY;
         control.delay_ms = rule.delayMs;
         break;

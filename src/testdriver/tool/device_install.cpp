@@ -4,11 +4,11 @@
 #include <setupapi.h>
 
 #include <string>
+#include <vector>
 
 namespace orvane_testdriver {
 namespace {
 
-constexpr GUID kTouchpadInterface = {0x0535cf14, 0xaba0, 0x45a4, {0x83, 0x17, 0xe9, 0x17, 0x6e, 0x7a, 0x4f, 0x70}};
 constexpr GUID kSystemClass = {0x4d36e97d, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
 
 std::string Failed(const char* what) { return std::string(what) + " failed: error " + std::to_string(GetLastError()); }
@@ -30,17 +30,32 @@ class DeviceInfoSet {
 
 }  // namespace
 
-bool InterfacePresent() {
+std::vector<std::wstring> PresentInterfaces() {
+  std::vector<std::wstring> paths;
   DeviceInfoSet set(SetupDiGetClassDevsW(&kTouchpadInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
-  if (!set.Valid()) return false;
+  if (!set.Valid()) return paths;
   SP_DEVICE_INTERFACE_DATA data{};
   data.cbSize = sizeof(data);
-  return SetupDiEnumDeviceInterfaces(set.Get(), nullptr, &kTouchpadInterface, 0, &data);
+  for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set.Get(), nullptr, &kTouchpadInterface, i, &data); ++i) {
+    DWORD size = 0;
+    SetupDiGetDeviceInterfaceDetailW(set.Get(), &data, nullptr, 0, &size, nullptr);
+    if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) {
+      paths.emplace_back(L"?");
+      continue;
+    }
+    std::vector<uint8_t> buffer(size);
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(buffer.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    paths.emplace_back(
+        SetupDiGetDeviceInterfaceDetailW(set.Get(), &data, detail, size, nullptr, nullptr) ? detail->DevicePath : L"?");
+  }
+  return paths;
 }
 
 std::string InstallDevice(const std::wstring& infPath, DWORD waitMs) {
   wchar_t fullPath[MAX_PATH];
   if (!GetFullPathNameW(infPath.c_str(), MAX_PATH, fullPath, nullptr)) return Failed("GetFullPathNameW");
+  const size_t presentBefore = PresentInterfaces().size();
   DeviceInfoSet set(SetupDiCreateDeviceInfoList(&kSystemClass, nullptr));
   if (!set.Valid()) return Failed("SetupDiCreateDeviceInfoList");
   SP_DEVINFO_DATA device{};
@@ -63,7 +78,7 @@ std::string InstallDevice(const std::wstring& infPath, DWORD waitMs) {
     return failure;
   }
   const ULONGLONG deadline = GetTickCount64() + waitMs;
-  while (!InterfacePresent()) {
+  while (PresentInterfaces().size() <= presentBefore) {
     if (GetTickCount64() >= deadline) return "the touchpad interface did not appear";
     Sleep(50);
   }

@@ -3,8 +3,21 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "protocol/interface_class.h"
 
 namespace orvane_testdriver {
+
+// The touchpad's interface class, which the test device publishes.
+inline constexpr GUID kTouchpadInterface = [] {
+  constexpr auto fields = touchpad_protocol::kTouchpadInterfaceClassFields;
+  return GUID{fields.data1,
+              fields.data2,
+              fields.data3,
+              {fields.data4[0], fields.data4[1], fields.data4[2], fields.data4[3], fields.data4[4], fields.data4[5],
+               fields.data4[6], fields.data4[7]}};
+}();
 
 // The hardware id of the root-enumerated test device; the INF matches it.
 inline constexpr wchar_t kHardwareId[] = L"root\\orvane_touchpad_test";
@@ -16,7 +29,7 @@ std::string InstallDevice(const std::wstring& infPath, DWORD waitMs);
 // Removes every test device; the count removed, or -1 when one could not be.
 int RemoveDevices();
 
-// Whether the touchpad interface is present now.
-bool InterfacePresent();
+// The paths of the touchpad interfaces present now, whoever publishes them.
+std::vector<std::wstring> PresentInterfaces();
 
 }  // namespace orvane_testdriver

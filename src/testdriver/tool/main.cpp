@@ -18,7 +18,8 @@ constexpr wchar_t kInfName[] = L"orvane-touchpad-testdriver.inf";
 
 int Usage() {
   std::fputs(
-      "usage: orvane-testdriver install [file.inf] | remove | control \"<command>\" | status [--json]\n"
+      "usage: orvane-testdriver install [--force] [file.inf] | remove | control \"<command>\" | status [--json]\n"
+      "install refuses while a touchpad interface is present; --force installs beside it, on a test machine only\n"
       "commands: unplug | replug | fail-open on|off | fail <cmd> <errno|0xNTSTATUS> | delay <cmd> <ms>\n"
       "          hang <cmd> | clear | bios lock|unlock | touchpad off|on | status\n"
       "<cmd>: set, get, device, defaults, functions or any\n",
@@ -59,9 +60,15 @@ int Fail(const char* what) {
   return 1;
 }
 
+int NotOpened() {
+  if (GetLastError() == ERROR_ACCESS_DENIED)
+    return Fail("the test driver's control device is open to administrators only: run this as one");
+  return Fail("the test driver's control device is not there");
+}
+
 int Status(bool json) {
   ControlDevice device;
-  if (!device.Open()) return Fail("the test driver's control device is not there");
+  if (!device.Open()) return NotOpened();
   otd_status status{};
   if (!device.Send(OTD_IOCTL_STATUS, nullptr, 0, &status, sizeof(status))) return Fail("status refused");
   std::fputs(json ? (StatusJson(status) + "\n").c_str() : StatusText(status).c_str(), stdout);
@@ -76,7 +83,7 @@ int Control(const std::string& line) {
     return 2;
   }
   ControlDevice device;
-  if (!device.Open()) return Fail("the test driver's control device is not there");
+  if (!device.Open()) return NotOpened();
   otd_control control = *parsed.control;
   if (!device.Send(OTD_IOCTL_CONTROL, &control, sizeof(control), nullptr, 0)) return Fail("control refused");
   std::puts("ok");
@@ -89,19 +96,38 @@ std::string Narrow(const wchar_t* text) {
   return out;
 }
 
+// A test device beside a real touchpad gives the application two interfaces
+// of the class, and it takes whichever arrived last: refused unless forced.
+int Install(bool force, const std::wstring& infPath) {
+  const auto present = PresentInterfaces();
+  if (!present.empty() && !force) {
+    std::fprintf(stderr,
+                 "orvane-testdriver: not installed: a touchpad interface is already present, and the application "
+                 "would take whichever arrived last:\n");
+    for (const auto& path : present) std::fprintf(stderr, "  %s\n", Narrow(path.c_str()).c_str());
+    std::fputs("Remove that device first (\"remove\" removes test devices), or pass --force on a test machine.\n",
+               stderr);
+    return 1;
+  }
+  const std::string error = InstallDevice(infPath, kInterfaceWaitMs);
+  if (!error.empty()) {
+    std::fprintf(stderr, "orvane-testdriver: %s\n", error.c_str());
+    return 1;
+  }
+  std::puts(present.empty() ? "installed" : "installed beside another touchpad interface (--force)");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return Usage();
   const std::wstring verb = argv[1];
-  if (verb == L"install" && argc <= 3) {
-    const std::string error = InstallDevice(argc == 3 ? argv[2] : BesideProgram(kInfName), kInterfaceWaitMs);
-    if (!error.empty()) {
-      std::fprintf(stderr, "orvane-testdriver: %s\n", error.c_str());
-      return 1;
-    }
-    std::puts("installed");
-    return 0;
+  if (verb == L"install") {
+    const bool force = argc >= 3 && std::wstring(argv[2]) == L"--force";
+    const int first = force ? 3 : 2;
+    if (argc > first + 1) return Usage();
+    return Install(force, argc == first + 1 ? argv[first] : BesideProgram(kInfName));
   }
   if (verb == L"remove" && argc == 2) {
     const int removed = RemoveDevices();
