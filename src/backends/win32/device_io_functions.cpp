@@ -12,7 +12,7 @@ void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, PVOID context) {
   (*work)();
 }
 
-// A pool timer that owns what it runs.
+// A periodic pool timer that owns what it runs.
 class PoolTimer {
  public:
   explicit PoolTimer(std::function<void()> fire) : fire_(std::move(fire)) {}
@@ -25,13 +25,14 @@ class PoolTimer {
   PoolTimer(const PoolTimer&) = delete;
   PoolTimer& operator=(const PoolTimer&) = delete;
 
-  bool Start(std::chrono::milliseconds delay) {
+  bool Start(std::chrono::milliseconds period) {
     timer_ = CreateThreadpoolTimer(Fired, this, nullptr);
     if (!timer_) return false;
     // Relative time: negative, in 100 ns units.
-    const LONGLONG due = -static_cast<LONGLONG>(delay.count()) * 10000;
+    const LONGLONG due = -static_cast<LONGLONG>(period.count()) * 10000;
     FILETIME when{static_cast<DWORD>(due), static_cast<DWORD>(static_cast<ULONGLONG>(due) >> 32)};
-    SetThreadpoolTimer(timer_, &when, 0, 0);
+    // A second of slack lets the system fold this wake-up into others.
+    SetThreadpoolTimer(timer_, &when, static_cast<DWORD>(period.count()), 1000);
     return true;
   }
 
@@ -59,6 +60,9 @@ DeviceIoFunctions SystemDeviceIoFunctions() {
   f.createThreadpoolIo = [](HANDLE handle, PTP_WIN32_IO_CALLBACK callback, PVOID context) {
     return CreateThreadpoolIo(handle, callback, context, nullptr);
   };
+  f.skipCompletionOnSuccess = [](HANDLE handle) {
+    return SetFileCompletionNotificationModes(handle, FILE_SKIP_COMPLETION_PORT_ON_SUCCESS) != FALSE;
+  };
   f.startThreadpoolIo = [](PTP_IO io) { StartThreadpoolIo(io); };
   f.cancelThreadpoolIo = [](PTP_IO io) { CancelThreadpoolIo(io); };
   f.closeThreadpoolIo = [](PTP_IO io) { CloseThreadpoolIo(io); };
@@ -75,12 +79,20 @@ DeviceIoFunctions SystemDeviceIoFunctions() {
     filter.dbch_handle = handle;
     return RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
   };
-  f.unregisterHandleNotice = [](HDEVNOTIFY notice) { UnregisterDeviceNotification(notice); };
-  f.startTimer = [](std::chrono::milliseconds delay, std::function<void()> fire) -> std::shared_ptr<void> {
+  f.registerInterfaceNotice = [](HWND window, const GUID& interfaceClass) {
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = interfaceClass;
+    return RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+  };
+  f.unregisterNotice = [](HDEVNOTIFY notice) { UnregisterDeviceNotification(notice); };
+  f.startSweep = [](std::chrono::milliseconds period, std::function<void()> fire) -> std::shared_ptr<void> {
     auto timer = std::make_shared<PoolTimer>(std::move(fire));
-    if (!timer->Start(delay)) return nullptr;
+    if (!timer->Start(period)) return nullptr;
     return timer;
   };
+  f.tickCount = [] { return GetTickCount64(); };
   return f;
 }
 
