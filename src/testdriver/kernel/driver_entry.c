@@ -199,6 +199,20 @@ static NTSTATUS touchpad_request(DEVICE_OBJECT* device, IRP* irp) {
   return complete(irp, (NTSTATUS)outcome.status, outcome.information);
 }
 
+/* ---- handle counts: opens and closes of the touchpad interface, for tests
+ * that an application keeps one handle. Interlocked: creates and closes run
+ * at PASSIVE_LEVEL on any processor, the status read under the spin lock. ---- */
+
+static volatile LONG touchpad_creates;
+static volatile LONG touchpad_closes;
+
+static void note_handle(volatile LONG* count) { InterlockedIncrement(count); }
+
+static void read_handle_counts(struct otd_status* status) {
+  status->creates = (uint32_t)InterlockedCompareExchange(&touchpad_creates, 0, 0);
+  status->closes = (uint32_t)InterlockedCompareExchange(&touchpad_closes, 0, 0);
+}
+
 /* ---- the control device ---- */
 
 static NTSTATUS control_request(IRP* irp) {
@@ -213,6 +227,7 @@ static NTSTATUS control_request(IRP* irp) {
     KeAcquireSpinLock(&touchpad_lock, &irql);
     otd_read_status(buffer);
     KeReleaseSpinLock(&touchpad_lock, irql);
+    read_handle_counts(buffer);
     return complete(irp, STATUS_SUCCESS, sizeof(struct otd_status));
   }
   if (code == OTD_IOCTL_CONTROL) {
@@ -275,6 +290,7 @@ static NTSTATUS WINAPI dispatch_create(DEVICE_OBJECT* device, IRP* irp) {
     KeAcquireSpinLock(&touchpad_lock, &irql);
     if (!otd_open_allowed()) status = STATUS_NO_SUCH_DEVICE;
     KeReleaseSpinLock(&touchpad_lock, irql);
+    if (NT_SUCCESS(status)) note_handle(&touchpad_creates);
   }
   return complete(irp, status, 0);
 }
@@ -287,7 +303,7 @@ static NTSTATUS WINAPI dispatch_cleanup(DEVICE_OBJECT* device, IRP* irp) {
 }
 
 static NTSTATUS WINAPI dispatch_close(DEVICE_OBJECT* device, IRP* irp) {
-  (void)device;
+  if (!extension_of(device)->is_control) note_handle(&touchpad_closes);
   return complete(irp, STATUS_SUCCESS, 0);
 }
 
