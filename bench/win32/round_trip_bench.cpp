@@ -114,6 +114,7 @@ class PagePath {
  private:
   void Issue() {
     ++issued_;
+    ++sent_;
     platform::CustomDevice::FromIdAsync(id_, platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
         .Then(dispatcher_, [this](platform::AsyncResult<std::shared_ptr<platform::CustomDevice>> opened) {
           try {
@@ -121,9 +122,9 @@ class PagePath {
             buffer->SetLength(kBufferSize);
             buffer->Bytes()[0] = 0x07;
             buffer->Bytes()[1] = 0x39;
-            opened.Get()->SendIOControlAsync(code_, buffer, buffer).Then(dispatcher_, [this, buffer](auto answered) {
-              Ended([&] { answered.Get(); });
-            });
+            auto sent = opened.Get()->SendIOControlAsync(code_, buffer, buffer);
+            endedAtCall_ += sent.IsCompleted();
+            sent.Then(dispatcher_, [this, buffer](auto answered) { Ended([&] { answered.Get(); }); });
           } catch (const platform::FailureException&) {
             Ended([] { throw; });
           }
@@ -149,6 +150,10 @@ class PagePath {
                                       platform::IOControlBufferingMethod::Buffered};
   int issued_ = 0, done_ = 0, requests_ = 0;
   bool failed_ = false;
+
+ public:
+  // Requests that ended where they were sent, without the thread pool.
+  long endedAtCall_ = 0, sent_ = 0;
 };
 
 double Median(std::vector<double> values) {
@@ -192,5 +197,6 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12.1f %12.1f\n", "the page's request path, open included", Median(path[0]), Median(path[1]));
   std::printf("%-44s %11.2fx %11.2fx\n", "ratio", Median(path[0]) / Median(floor[0]),
               Median(path[1]) / Median(floor[1]));
+  std::printf("requests of the page's path answered where they were sent: %ld of %ld\n", page.endedAtCall_, page.sent_);
   return 0;
 }
