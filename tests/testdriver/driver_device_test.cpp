@@ -100,7 +100,14 @@ class DriverDeviceTest : public testing::Test {
         outcome.emplace(std::in_place_index<1>, e.Code());
       }
     });
-    dispatcher.RunUntil([&] { return outcome.has_value(); }, std::chrono::seconds(10));
+    // The backend's notices and abandon sweep come to a window of this
+    // thread: its messages are delivered as the window's loop would.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!outcome && std::chrono::steady_clock::now() < deadline) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      dispatcher.RunUntil([&] { return outcome.has_value(); }, std::chrono::milliseconds(10));
+    }
     return outcome;
   }
 

@@ -50,11 +50,7 @@ struct FakeSystem {
   std::vector<HDEVNOTIFY> unregistered;
   int classRegistrations = 0;
   HWND noticeWindow = nullptr;
-  // The sweep.
-  std::function<void()> sweep;
-  std::chrono::milliseconds sweepPeriod{};
-  int sweepsStarted = 0;
-  ULONGLONG now = 1000;
+  ULONGLONG now = 1000;  // the tick count
 
   HANDLE Current() const { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x10 + opens)); }
   static HDEVNOTIFY NoticeOf(HANDLE h) { return reinterpret_cast<HDEVNOTIFY>(reinterpret_cast<uintptr_t>(h) + 0x100); }
@@ -117,12 +113,6 @@ struct FakeSystem {
       return reinterpret_cast<HDEVNOTIFY>(0x50);
     };
     f.unregisterNotice = [this](HDEVNOTIFY notice) { unregistered.push_back(notice); };
-    f.startSweep = [this](std::chrono::milliseconds period, std::function<void()> fire) -> std::shared_ptr<void> {
-      ++sweepsStarted;
-      sweepPeriod = period;
-      sweep = std::move(fire);
-      return std::shared_ptr<void>(this, [](FakeSystem*) {});
-    };
     f.tickCount = [this] { return now; };
     return f;
   }
@@ -149,6 +139,9 @@ struct FakeSystem {
     notice.dbch_hdevnotify = NoticeOf(h);
     return SendMessageW(noticeWindow, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&notice));
   }
+
+  // The abandon sweep's timer firing.
+  void Sweep() { SendMessageW(noticeWindow, WM_TIMER, 1, 0); }
 
   // ... and about an interface of a registered class.
   void InterfaceNotice(UINT event, const std::wstring& link) {
@@ -243,7 +236,6 @@ TEST_F(IoControlDeviceTest, EveryOpenOfAnInterfaceSharesOneHandle) {
   }
   EXPECT_EQ(system.opens, 1);
   EXPECT_EQ(system.classRegistrations, 1);
-  EXPECT_EQ(system.sweepsStarted, 1);
   a.reset(), b.reset(), c.reset();
   EXPECT_TRUE(system.handlesClosed.empty()) << "the channel stays open between requests";
   // Another spelling of the same link is the same interface.
@@ -403,6 +395,7 @@ TEST_F(IoControlDeviceTest, ARequestThatFindsTheDeviceGoneMakesTheNextOpenOpenAg
     EXPECT_NE(system.Current(), stale);
     EXPECT_EQ(system.handlesClosed.back(), stale);
     EXPECT_EQ(system.cancelledIo.back(), std::make_pair(stale, static_cast<OVERLAPPED*>(nullptr)));
+    EXPECT_EQ(system.unregistered.back(), FakeSystem::NoticeOf(stale)) << "its notices go with it";
     EXPECT_EQ(Failure(Send(*device)), failure::kDeviceNotFound) << "the old device stays closed";
   }
   EXPECT_EQ(system.opens, 3);
@@ -501,22 +494,19 @@ TEST_F(IoControlDeviceTest, OneSweepCancelsEachRequestHeldPastTheAbandonTimeOnce
   auto old = Send(*device);
   system.now += 20000;
   auto young = Send(*device);
-  ASSERT_TRUE(system.sweep);
-  EXPECT_EQ(system.sweepsStarted, 1) << "no timer per request";
-  EXPECT_LE(system.sweepPeriod, IoControlDeviceBackend::kAbandonAfter / 4);
-  system.sweep();
+  system.Sweep();
   EXPECT_TRUE(system.cancelledIo.empty()) << "nothing held 30 s yet";
   system.now += 10000;
-  system.sweep();
+  system.Sweep();
   ASSERT_EQ(system.cancelledIo.size(), 1u);
   EXPECT_EQ(system.cancelledIo[0].second, system.inFlight[0]) << "the older one";
-  system.sweep();
+  system.Sweep();
   EXPECT_EQ(system.cancelledIo.size(), 1u) << "cancelled once";
   EXPECT_FALSE(old.IsCompleted()) << "the driver still completes it";
   system.Complete(ERROR_OPERATION_ABORTED, 0);
   EXPECT_EQ(Failure(old), kAborted);
   system.now += 20000;
-  system.sweep();
+  system.Sweep();
   EXPECT_EQ(system.cancelledIo.size(), 2u);
   system.Complete(ERROR_OPERATION_ABORTED, 0);
   EXPECT_EQ(Failure(young), kAborted);

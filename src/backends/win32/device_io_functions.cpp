@@ -12,37 +12,6 @@ void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, PVOID context) {
   (*work)();
 }
 
-// A periodic pool timer that owns what it runs.
-class PoolTimer {
- public:
-  explicit PoolTimer(std::function<void()> fire) : fire_(std::move(fire)) {}
-  ~PoolTimer() {
-    if (!timer_) return;
-    SetThreadpoolTimer(timer_, nullptr, 0, 0);
-    WaitForThreadpoolTimerCallbacks(timer_, TRUE);
-    CloseThreadpoolTimer(timer_);
-  }
-  PoolTimer(const PoolTimer&) = delete;
-  PoolTimer& operator=(const PoolTimer&) = delete;
-
-  bool Start(std::chrono::milliseconds period) {
-    timer_ = CreateThreadpoolTimer(Fired, this, nullptr);
-    if (!timer_) return false;
-    // Relative time: negative, in 100 ns units.
-    const LONGLONG due = -static_cast<LONGLONG>(period.count()) * 10000;
-    FILETIME when{static_cast<DWORD>(due), static_cast<DWORD>(static_cast<ULONGLONG>(due) >> 32)};
-    // A second of slack lets the system fold this wake-up into others.
-    SetThreadpoolTimer(timer_, &when, static_cast<DWORD>(period.count()), 1000);
-    return true;
-  }
-
- private:
-  static void CALLBACK Fired(PTP_CALLBACK_INSTANCE, PVOID context, PTP_TIMER) {
-    static_cast<PoolTimer*>(context)->fire_();
-  }
-  std::function<void()> fire_;
-  PTP_TIMER timer_ = nullptr;
-};
 }  // namespace
 
 DeviceIoFunctions SystemDeviceIoFunctions() {
@@ -87,11 +56,6 @@ DeviceIoFunctions SystemDeviceIoFunctions() {
     return RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
   };
   f.unregisterNotice = [](HDEVNOTIFY notice) { UnregisterDeviceNotification(notice); };
-  f.startSweep = [](std::chrono::milliseconds period, std::function<void()> fire) -> std::shared_ptr<void> {
-    auto timer = std::make_shared<PoolTimer>(std::move(fire));
-    if (!timer->Start(period)) return nullptr;
-    return timer;
-  };
   f.tickCount = [] { return GetTickCount64(); };
   return f;
 }

@@ -38,9 +38,6 @@ struct DeviceIoFunctions {
   std::function<void(HDEVNOTIFY)> unregisterNotice;
   // Runs work on a thread of the pool; false when it could not be queued.
   std::function<bool(std::function<void()>)> submitWork;
-  // Runs `fire` on a thread of the pool every `period`. Dropping the returned
-  // object stops it and waits for a `fire` that has begun.
-  std::function<std::shared_ptr<void>(std::chrono::milliseconds period, std::function<void()> fire)> startSweep;
   // A monotonic clock in milliseconds.
   std::function<ULONGLONG()> tickCount;
 };

@@ -40,12 +40,26 @@ std::optional<DeviceNotice> ReadDeviceNotice(WPARAM event, LPARAM data) {
   return notice;
 }
 
-HandleNotices::HandleNotices(Handler handler)
-    : handler_(std::move(handler)), window_([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+namespace {
+constexpr UINT_PTR kSweepTimer = 1;
+}  // namespace
+
+HandleNotices::HandleNotices(Handler handler, std::function<void()> sweep, std::chrono::milliseconds sweepEvery)
+    : handler_(std::move(handler)),
+      sweep_(std::move(sweep)),
+      window_([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_TIMER && wParam == kSweepTimer) {
+          sweep_();
+          result = 0;
+          return true;
+        }
         if (message != WM_DEVICECHANGE) return false;
         if (auto notice = ReadDeviceNotice(wParam, lParam)) handler_(*notice);
         result = TRUE;  // grant a query: the handle is closed by now
         return true;
-      }) {}
+      }) {
+  // A timer of the window, not of the pool: no thread is kept for it.
+  SetTimer(window_.Handle(), kSweepTimer, static_cast<UINT>(sweepEvery.count()), nullptr);
+}
 
 }  // namespace platform::win32

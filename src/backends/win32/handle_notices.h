@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,17 +22,18 @@ struct DeviceNotice {
 };
 std::optional<DeviceNotice> ReadDeviceNotice(WPARAM event, LPARAM data);
 
-// A message-only window of the thread that makes it, for the notices above:
-// the UI thread, whose message loop runs anyway, so no thread of its own is
-// started or waited for. The handler runs in that loop.
+// A message-only window of the thread that makes it, for the notices above
+// and a periodic sweep: the UI thread, whose message loop runs anyway, so no
+// thread of its own is started or waited for. Both run in that loop.
 class HandleNotices {
  public:
   using Handler = std::function<void(const DeviceNotice&)>;
-  explicit HandleNotices(Handler handler);
+  HandleNotices(Handler handler, std::function<void()> sweep, std::chrono::milliseconds sweepEvery);
   HWND Window() const { return window_.Handle(); }
 
  private:
   Handler handler_;
+  std::function<void()> sweep_;
   MessageWindow window_;
 };
 

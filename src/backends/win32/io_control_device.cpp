@@ -273,7 +273,6 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
         inFlight_(std::make_shared<RequestsInFlight>()) {}
 
   ~DeviceChannels() {
-    sweep_.reset();
     if (!functions_->unregisterNotice) return;
     for (auto& [key, channel] : channels_)
       if (channel->notice) functions_->unregisterNotice(channel->notice);
@@ -287,6 +286,7 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
     const std::wstring key = Folded(path) + L'|' + std::to_wstring(access) + L'|' + std::to_wstring(share);
     std::shared_ptr<Channel> channel;
     std::shared_ptr<OpenHandle> goneHandle;
+    HDEVNOTIFY goneNotice = nullptr;
     {
       std::unique_lock lock(mutex_);
       auto& slot = channels_[key];
@@ -297,6 +297,7 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
       channel = slot;
       if (channel->state == Channel::State::Open && channel->handle->gone) {
         goneHandle = std::exchange(channel->handle, nullptr);
+        goneNotice = std::exchange(channel->notice, nullptr);
         channel->state = Channel::State::Closed;
       }
       switch (channel->state) {
@@ -317,6 +318,7 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
       }
     }
     if (goneHandle) goneHandle->Release();
+    if (goneNotice) Unregister(goneNotice);
     StartOpen(channel);
     return operation;
   }
@@ -330,12 +332,18 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
   void MakeNoticeWindow() {
     if (noticeWindowTried_.exchange(true)) return;
     try {
-      auto window = std::make_unique<HandleNotices>([this](const DeviceNotice& notice) { OnNotice(notice); });
+      const auto sweepEvery = std::max(abandonAfter_ / 6, std::chrono::milliseconds(USER_TIMER_MINIMUM));
+      auto window =
+          std::make_unique<HandleNotices>([this](const DeviceNotice& notice) { OnNotice(notice); },
+                                          [functions = functions_, inFlight = inFlight_, abandonAfter = abandonAfter_] {
+                                            inFlight->Sweep(functions->tickCount(), abandonAfter);
+                                          },
+                                          sweepEvery);
       std::scoped_lock lock(mutex_);
       window_ = std::move(window);
     } catch (const FailureException&) {
-      // No window: devices are not watched, and a gone one is noticed by its
-      // requests' failures.
+      // No window: devices are not watched (a gone one is noticed by its
+      // requests' failures) and held requests are not abandoned.
     }
   }
 
@@ -381,7 +389,6 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
     HDEVNOTIFY notice = nullptr;
     if (window && f.registerHandleNotice && f.unregisterNotice) notice = f.registerHandleNotice(window, raw);
     if (window) WatchInterfaceClass(window, channel->path);
-    StartSweep();
     std::vector<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting;
     {
       std::scoped_lock lock(mutex_);
@@ -409,23 +416,6 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
     const HDEVNOTIFY notice = f.registerInterfaceNotice(window, *interfaceClass);
     std::scoped_lock lock(mutex_);
     classNotices_[key] = notice;
-  }
-
-  // One sweep for every request of the backend, from the first open on.
-  void StartSweep() {
-    const auto& f = *functions_;
-    {
-      std::scoped_lock lock(mutex_);
-      if (sweepStarted_ || !f.startSweep || !f.tickCount) return;
-      sweepStarted_ = true;
-    }
-    const auto period = std::max(abandonAfter_ / 6, std::chrono::milliseconds(1));
-    auto sweep = f.startSweep(period, [functions = functions_, inFlight = std::weak_ptr<RequestsInFlight>(inFlight_),
-                                       abandonAfter = abandonAfter_] {
-      if (auto requests = inFlight.lock()) requests->Sweep(functions->tickCount(), abandonAfter);
-    });
-    std::scoped_lock lock(mutex_);
-    sweep_ = std::move(sweep);
   }
 
   // On the notice window's thread.
@@ -503,8 +493,6 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
   std::unique_ptr<HandleNotices> window_;
   std::map<std::wstring, std::shared_ptr<Channel>> channels_;  // by folded path, access and sharing
   std::map<std::wstring, HDEVNOTIFY> classNotices_;
-  bool sweepStarted_ = false;
-  std::shared_ptr<void> sweep_;
 };
 
 DWORD DesiredAccess(DeviceAccessMode access) {

@@ -22,7 +22,8 @@ class DeviceChannels;
 // next open opens it again, and so does a failed query-remove. Notices reach
 // a message-only window of the thread of the first open, the UI thread.
 // A request the driver holds longer than `abandonAfter` is cancelled
-// (CancelIoEx) by a sweep of every request in flight and fails as aborted.
+// (CancelIoEx) by a sweep of every request in flight, a timer of that same
+// window, and fails as aborted.
 class IoControlDeviceBackend : public CustomDeviceBackend {
  public:
   static constexpr std::chrono::milliseconds kAbandonAfter{30000};
