@@ -597,7 +597,10 @@ TEST_F(SystemIoControlDeviceTest, AFileThatAnswersNoControlFailsThroughThePool) 
   EXPECT_EQ(static_cast<uint32_t>(std::get<1>(*outcome)) & 0xFFFF0000u, 0x80070000u) << "a Win32 error";
   device.reset();
   backend.reset();  // the channel keeps the handle as long as the backend lives
-  std::filesystem::remove(file);
+  // ... and the pool's open may still be registering its notices.
+  std::error_code removed;
+  for (int i = 0; i < 500 && !std::filesystem::remove(file, removed); ++i) Sleep(10);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the handle was closed";
 }
 
 }  // namespace

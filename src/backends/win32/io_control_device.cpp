@@ -385,19 +385,30 @@ class DeviceChannels : public std::enable_shared_from_this<DeviceChannels> {
       return;
     }
     handle->skipOnSuccess = f.skipCompletionOnSuccess && f.skipCompletionOnSuccess(raw);
-    const HWND window = NoticeWindow();
-    HDEVNOTIFY notice = nullptr;
-    if (window && f.registerHandleNotice && f.unregisterNotice) notice = f.registerHandleNotice(window, raw);
-    if (window) WatchInterfaceClass(window, channel->path);
     std::vector<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting;
     {
       std::scoped_lock lock(mutex_);
       channel->state = Channel::State::Open;
       channel->handle = handle;
-      channel->notice = notice;
       waiting.swap(channel->waiting);
     }
     for (const auto& completer : waiting) completer.Complete(std::make_shared<IoControlDevice>(handle, inFlight_));
+    // The notices after the opens are answered: each is a Plug and Play call,
+    // and the first requests need not wait for them.
+    const HWND window = NoticeWindow();
+    if (!window) return;
+    if (f.registerHandleNotice && f.unregisterNotice) {
+      if (const HDEVNOTIFY notice = f.registerHandleNotice(window, raw)) {
+        bool kept = false;
+        {
+          std::scoped_lock lock(mutex_);
+          // Unless the handle went in the meantime.
+          if (channel->handle == handle && !channel->notice) kept = true, channel->notice = notice;
+        }
+        if (!kept) f.unregisterNotice(notice);
+      }
+    }
+    WatchInterfaceClass(window, channel->path);
   }
 
   // Removals of the interface, once for each class: on a system that sends
