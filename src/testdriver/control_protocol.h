@@ -86,6 +86,9 @@ struct otd_status {
   /* The commands of the latest requests, oldest first: received - 16 .. received - 1. */
   uint32_t received;
   uint8_t history[OTD_HISTORY_LENGTH]; /* enum otd_command_slot, in a ring at received % 16 */
+  /* Handles of the touchpad interface opened and closed since the driver loaded. */
+  uint32_t creates;
+  uint32_t closes;
 };
 
 #endif

@@ -105,7 +105,14 @@ class DriverDeviceTest : public testing::Test {
         outcome.emplace(std::in_place_index<1>, e.Code());
       }
     });
-    dispatcher.RunUntil([&] { return outcome.has_value(); }, std::chrono::seconds(10));
+    // The backend's notices and abandon sweep come to a window of this
+    // thread: its messages are delivered as the window's loop would.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!outcome && std::chrono::steady_clock::now() < deadline) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      dispatcher.RunUntil([&] { return outcome.has_value(); }, std::chrono::milliseconds(10));
+    }
     return outcome;
   }
 
@@ -367,6 +374,54 @@ TEST_F(DriverDeviceTest, HeldAndDelayedRequestsEndAtCancelIoExAndAtClose) {
     CloseHandle(overlapped.hEvent);
     ASSERT_TRUE(control.Control("clear"));
   }
+}
+
+// The page opens the device for every request: the channel opens the
+// interface once per arrival, as the driver counts. The removal notice comes
+// to a window of the thread that opened, whose messages are pumped here as
+// the window's loop would.
+TEST_F(DriverDeviceTest, EveryRequestOfAnArrivalGoesOverOneHandle) {
+  const std::string path = Narrow(Listed().front());
+  const otd_status before = control.Status();
+  auto pumped = [](auto condition) {
+    return WaitUntil([&] {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      return condition();
+    });
+  };
+  for (int step = 0; step < 100; ++step) {
+    auto device = Open(path);
+    ASSERT_NE(device, nullptr) << step;
+    auto sent = Await(SendRead(*device));
+    ASSERT_TRUE(sent && sent->index() == 0) << step;
+  }
+  otd_status now = control.Status();
+  EXPECT_EQ(now.creates - before.creates, 1u);
+  EXPECT_EQ(now.closes, before.closes);
+  // Wine may miss a removal made at once after the first registration (see
+  // the watcher's test): switched off and on until one is heard.
+  bool closed = false;
+  for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+    ASSERT_TRUE(control.Control("unplug"));
+    closed = pumped([&] { return control.Status().closes == before.closes + 1; });
+    ASSERT_TRUE(control.Control("replug"));
+    ASSERT_TRUE(WaitUntil([&] { return !Listed().empty(); }));
+    if (!closed) {
+      // Unheard: the failed request marks the handle gone instead.
+      auto device = Open(path);
+      if (device) Await(SendRead(*device));
+    }
+  }
+  ASSERT_TRUE(closed) << "no unplug closed the handle";
+  const otd_status replugged = control.Status();
+  auto device = Open(path);
+  ASSERT_NE(device, nullptr);
+  auto sent = Await(SendRead(*device));
+  ASSERT_TRUE(sent && sent->index() == 0);
+  now = control.Status();
+  EXPECT_EQ(now.creates - replugged.creates, 1u) << "one open again after the replug";
+  EXPECT_EQ(now.creates - now.closes, replugged.creates - replugged.closes + 1);
 }
 
 // Malformed requests of every size: refused or answered within the lengths

@@ -12,36 +12,6 @@ void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, PVOID context) {
   (*work)();
 }
 
-// A pool timer that owns what it runs.
-class PoolTimer {
- public:
-  explicit PoolTimer(std::function<void()> fire) : fire_(std::move(fire)) {}
-  ~PoolTimer() {
-    if (!timer_) return;
-    SetThreadpoolTimer(timer_, nullptr, 0, 0);
-    WaitForThreadpoolTimerCallbacks(timer_, TRUE);
-    CloseThreadpoolTimer(timer_);
-  }
-  PoolTimer(const PoolTimer&) = delete;
-  PoolTimer& operator=(const PoolTimer&) = delete;
-
-  bool Start(std::chrono::milliseconds delay) {
-    timer_ = CreateThreadpoolTimer(Fired, this, nullptr);
-    if (!timer_) return false;
-    // Relative time: negative, in 100 ns units.
-    const LONGLONG due = -static_cast<LONGLONG>(delay.count()) * 10000;
-    FILETIME when{static_cast<DWORD>(due), static_cast<DWORD>(static_cast<ULONGLONG>(due) >> 32)};
-    SetThreadpoolTimer(timer_, &when, 0, 0);
-    return true;
-  }
-
- private:
-  static void CALLBACK Fired(PTP_CALLBACK_INSTANCE, PVOID context, PTP_TIMER) {
-    static_cast<PoolTimer*>(context)->fire_();
-  }
-  std::function<void()> fire_;
-  PTP_TIMER timer_ = nullptr;
-};
 }  // namespace
 
 DeviceIoFunctions SystemDeviceIoFunctions() {
@@ -59,6 +29,9 @@ DeviceIoFunctions SystemDeviceIoFunctions() {
   f.createThreadpoolIo = [](HANDLE handle, PTP_WIN32_IO_CALLBACK callback, PVOID context) {
     return CreateThreadpoolIo(handle, callback, context, nullptr);
   };
+  f.skipCompletionOnSuccess = [](HANDLE handle) {
+    return SetFileCompletionNotificationModes(handle, FILE_SKIP_COMPLETION_PORT_ON_SUCCESS) != FALSE;
+  };
   f.startThreadpoolIo = [](PTP_IO io) { StartThreadpoolIo(io); };
   f.cancelThreadpoolIo = [](PTP_IO io) { CancelThreadpoolIo(io); };
   f.closeThreadpoolIo = [](PTP_IO io) { CloseThreadpoolIo(io); };
@@ -75,12 +48,15 @@ DeviceIoFunctions SystemDeviceIoFunctions() {
     filter.dbch_handle = handle;
     return RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
   };
-  f.unregisterHandleNotice = [](HDEVNOTIFY notice) { UnregisterDeviceNotification(notice); };
-  f.startTimer = [](std::chrono::milliseconds delay, std::function<void()> fire) -> std::shared_ptr<void> {
-    auto timer = std::make_shared<PoolTimer>(std::move(fire));
-    if (!timer->Start(delay)) return nullptr;
-    return timer;
+  f.registerInterfaceNotice = [](HWND window, const GUID& interfaceClass) {
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = interfaceClass;
+    return RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
   };
+  f.unregisterNotice = [](HDEVNOTIFY notice) { UnregisterDeviceNotification(notice); };
+  f.tickCount = [] { return GetTickCount64(); };
   return f;
 }
 

@@ -18,21 +18,28 @@ struct DeviceIoFunctions {
                      LPOVERLAPPED overlapped)>
       deviceIoControl;
   std::function<DWORD()> getLastError;
-  // CancelIoEx: asks the driver to give up one request on the handle.
+  // CancelIoEx: asks the driver to give up one request on the handle, or all
+  // of them for a null OVERLAPPED.
   std::function<BOOL(HANDLE, LPOVERLAPPED)> cancelIo;
   std::function<PTP_IO(HANDLE, PTP_WIN32_IO_CALLBACK, PVOID context)> createThreadpoolIo;
+  // Asks that an I/O control the driver answers at once queue no completion:
+  // its result is then taken where the call returns. False when the system
+  // will not; every completion then goes through the pool.
+  std::function<bool(HANDLE)> skipCompletionOnSuccess;
   std::function<void(PTP_IO)> startThreadpoolIo;
   std::function<void(PTP_IO)> cancelThreadpoolIo;
   std::function<void(PTP_IO)> closeThreadpoolIo;
   // Asks for DBT_DEVTYP_HANDLE notices about the handle's device on `window`.
   // Either may be empty: handles are then not watched.
   std::function<HDEVNOTIFY(HWND window, HANDLE)> registerHandleNotice;
-  std::function<void(HDEVNOTIFY)> unregisterHandleNotice;
+  // Asks for arrivals and removals of the class's interfaces on `window`.
+  // May be empty.
+  std::function<HDEVNOTIFY(HWND window, const GUID& interfaceClass)> registerInterfaceNotice;
+  std::function<void(HDEVNOTIFY)> unregisterNotice;
   // Runs work on a thread of the pool; false when it could not be queued.
   std::function<bool(std::function<void()>)> submitWork;
-  // Runs `fire` once on a thread of the pool after `delay`. Dropping the
-  // returned object disarms the timer and waits for a `fire` that has begun.
-  std::function<std::shared_ptr<void>(std::chrono::milliseconds delay, std::function<void()> fire)> startTimer;
+  // A monotonic clock in milliseconds.
+  std::function<ULONGLONG()> tickCount;
 };
 
 // The real calls.

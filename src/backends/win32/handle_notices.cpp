@@ -4,85 +4,62 @@
 
 #include <utility>
 
-#include "backends/win32/message_window.h"
+#include "backends/win32/interface_watcher.h"
 
 namespace platform::win32 {
+
+std::optional<DeviceNotice> ReadDeviceNotice(WPARAM event, LPARAM data) {
+  const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+  if (!header) return std::nullopt;
+  if (header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
+    auto change = ReadInterfaceChange(event, data);
+    if (!change || change->arrived) return std::nullopt;
+    return DeviceNotice{DeviceNotice::Kind::InterfaceRemoved, nullptr, std::move(change->symbolicLink)};
+  }
+  if (header->dbch_devicetype != DBT_DEVTYP_HANDLE ||
+      header->dbch_size < offsetof(DEV_BROADCAST_HANDLE, dbch_eventguid))
+    return std::nullopt;
+  DeviceNotice notice;
+  switch (event) {
+    case DBT_DEVICEQUERYREMOVE:
+      notice.kind = DeviceNotice::Kind::QueryRemove;
+      break;
+    case DBT_DEVICEQUERYREMOVEFAILED:
+      notice.kind = DeviceNotice::Kind::QueryRemoveFailed;
+      break;
+    case DBT_DEVICEREMOVEPENDING:
+      notice.kind = DeviceNotice::Kind::RemovePending;
+      break;
+    case DBT_DEVICEREMOVECOMPLETE:
+      notice.kind = DeviceNotice::Kind::RemoveComplete;
+      break;
+    default:
+      return std::nullopt;
+  }
+  notice.registration = reinterpret_cast<const DEV_BROADCAST_HANDLE*>(data)->dbch_hdevnotify;
+  return notice;
+}
+
 namespace {
-constexpr UINT kStop = WM_APP + 3;
+constexpr UINT_PTR kSweepTimer = 1;
 }  // namespace
 
-HandleNotices::HandleNotices(Register registerNotice, Unregister unregisterNotice)
-    : register_(std::move(registerNotice)), unregister_(std::move(unregisterNotice)) {
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  thread_ = std::thread([this, ready] { Run(ready); });
-  WaitForSingleObject(ready, INFINITE);
-  CloseHandle(ready);
-}
-
-HandleNotices::~HandleNotices() {
-  if (window_) PostMessageW(window_, kStop, 0, 0);
-  if (!thread_.joinable()) return;
-  if (thread_.get_id() == std::this_thread::get_id())
-    thread_.detach();  // the last token went in a release on this thread
-  else
-    thread_.join();
-}
-
-void HandleNotices::Run(HANDLE ready) {
-  try {
-    MessageWindow window([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-      if (message == kStop) {
-        PostQuitMessage(0);
+HandleNotices::HandleNotices(Handler handler, std::function<void()> sweep, std::chrono::milliseconds sweepEvery)
+    : handler_(std::move(handler)),
+      sweep_(std::move(sweep)),
+      window_([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_TIMER && wParam == kSweepTimer) {
+          sweep_();
+          result = 0;
+          return true;
+        }
+        if (message != WM_DEVICECHANGE) return false;
+        if (auto notice = ReadDeviceNotice(wParam, lParam)) handler_(*notice);
+        result = TRUE;  // grant a query: the handle is closed by now
         return true;
-      }
-      if (message != WM_DEVICECHANGE) return false;
-      OnDeviceChange(wParam, lParam);
-      result = TRUE;  // grant a query: the handle is closed by now
-      return true;
-    });
-    window_ = window.Handle();
-    SetEvent(ready);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-  } catch (...) {
-    SetEvent(ready);  // no window: handles are simply not watched
-  }
-}
-
-void HandleNotices::OnDeviceChange(WPARAM event, LPARAM data) {
-  if (event != DBT_DEVICEQUERYREMOVE && event != DBT_DEVICEREMOVEPENDING && event != DBT_DEVICEREMOVECOMPLETE) return;
-  const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
-  if (!header || header->dbch_devicetype != DBT_DEVTYP_HANDLE ||
-      header->dbch_size < offsetof(DEV_BROADCAST_HANDLE, dbch_eventguid))
-    return;
-  const HDEVNOTIFY notice = reinterpret_cast<const DEV_BROADCAST_HANDLE*>(data)->dbch_hdevnotify;
-  std::function<void()> release;
-  {
-    std::scoped_lock lock(mutex_);
-    if (auto found = releases_.find(notice); found != releases_.end()) release = found->second;
-  }
-  if (release) release();
-}
-
-std::shared_ptr<void> HandleNotices::Watch(HANDLE handle, std::function<void()> release) {
-  if (!window_) return nullptr;
-  const HDEVNOTIFY notice = register_(window_, handle);
-  if (!notice) return nullptr;
-  {
-    std::scoped_lock lock(mutex_);
-    releases_[notice] = std::move(release);
-  }
-  // The token keeps this object: a handle may outlive the backend.
-  return std::shared_ptr<void>(
-      notice, [self = shared_from_this()](void* token) { self->Forget(static_cast<HDEVNOTIFY>(token)); });
-}
-
-void HandleNotices::Forget(HDEVNOTIFY notice) {
-  {
-    std::scoped_lock lock(mutex_);
-    releases_.erase(notice);
-  }
-  unregister_(notice);
+      }) {
+  // A timer of the window, not of the pool: no thread is kept for it.
+  SetTimer(window_.Handle(), kSweepTimer, static_cast<UINT>(sweepEvery.count()), nullptr);
 }
 
 }  // namespace platform::win32

@@ -2,47 +2,39 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
+#include <string>
+
+#include "backends/win32/message_window.h"
 
 namespace platform::win32 {
 
-// Lets open device handles go when their device is about to: each handle is
-// registered for DBT_DEVTYP_HANDLE notices on a message-only window of this
-// object's thread, and its release runs on DBT_DEVICEQUERYREMOVE (an open
-// handle would make the removal or update of the driver fail),
-// DBT_DEVICEREMOVEPENDING and DBT_DEVICEREMOVECOMPLETE.
-class HandleNotices : public std::enable_shared_from_this<HandleNotices> {
+// What a WM_DEVICECHANGE tells the device backend: about the device of a
+// handle it registered (DBT_DEVTYP_HANDLE), or an interface of a class it
+// registered leaving (DBT_DEVTYP_DEVICEINTERFACE).
+struct DeviceNotice {
+  enum class Kind { QueryRemove, QueryRemoveFailed, RemovePending, RemoveComplete, InterfaceRemoved };
+  Kind kind = Kind::RemoveComplete;
+  HDEVNOTIFY registration = nullptr;  // a handle's notice
+  std::wstring link;                  // an interface's symbolic link
+};
+std::optional<DeviceNotice> ReadDeviceNotice(WPARAM event, LPARAM data);
+
+// A message-only window of the thread that makes it, for the notices above
+// and a periodic sweep: the UI thread, whose message loop runs anyway, so no
+// thread of its own is started or waited for. Both run in that loop.
+class HandleNotices {
  public:
-  using Register = std::function<HDEVNOTIFY(HWND window, HANDLE handle)>;
-  using Unregister = std::function<void(HDEVNOTIFY)>;
-
-  // Starts the thread; Window() is null when its window could not be made.
-  HandleNotices(Register registerNotice, Unregister unregisterNotice);
-  ~HandleNotices();
-  HandleNotices(const HandleNotices&) = delete;
-  HandleNotices& operator=(const HandleNotices&) = delete;
-
-  // Runs `release` on this object's thread when the handle's device is about
-  // to go. Dropping the returned token ends the registration; null when the
-  // system refused it.
-  std::shared_ptr<void> Watch(HANDLE handle, std::function<void()> release);
-  HWND Window() const { return window_; }
+  using Handler = std::function<void(const DeviceNotice&)>;
+  HandleNotices(Handler handler, std::function<void()> sweep, std::chrono::milliseconds sweepEvery);
+  HWND Window() const { return window_.Handle(); }
 
  private:
-  void Run(HANDLE ready);
-  void OnDeviceChange(WPARAM event, LPARAM data);
-  void Forget(HDEVNOTIFY notice);
-
-  Register register_;
-  Unregister unregister_;
-  HWND window_ = nullptr;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::map<HDEVNOTIFY, std::function<void()>> releases_;
+  Handler handler_;
+  std::function<void()> sweep_;
+  MessageWindow window_;
 };
 
 }  // namespace platform::win32

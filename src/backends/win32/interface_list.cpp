@@ -20,11 +20,8 @@ bool IsGuidText(std::string_view text) {
     if (text[dash] != '-') return false;
   return HexAt(text, 1, 8) && HexAt(text, 10, 4) && HexAt(text, 15, 4) && HexAt(text, 20, 4) && HexAt(text, 25, 12);
 }
-}  // namespace
 
-std::optional<GUID> InterfaceClassOfSelector(std::string_view aqsFilter) {
-  if (!aqsFilter.starts_with(kPrefix) || !aqsFilter.ends_with('"')) return std::nullopt;
-  const std::string guidText(aqsFilter.substr(kPrefix.size(), aqsFilter.size() - kPrefix.size() - 1));
+std::optional<GUID> GuidOfText(const std::string& guidText) {
   if (!IsGuidText(guidText)) return std::nullopt;
   GUID guid{};
   unsigned long data1 = 0;
@@ -36,6 +33,26 @@ std::optional<GUID> InterfaceClassOfSelector(std::string_view aqsFilter) {
   guid.Data3 = static_cast<unsigned short>(data3);
   for (int i = 0; i < 8; ++i) guid.Data4[i] = static_cast<unsigned char>(bytes[i]);
   return guid;
+}
+}  // namespace
+
+std::optional<GUID> InterfaceClassOfSelector(std::string_view aqsFilter) {
+  if (!aqsFilter.starts_with(kPrefix) || !aqsFilter.ends_with('"')) return std::nullopt;
+  return GuidOfText(std::string(aqsFilter.substr(kPrefix.size(), aqsFilter.size() - kPrefix.size() - 1)));
+}
+
+std::optional<GUID> InterfaceClassOfLink(std::wstring_view link) {
+  // ...#{class}, or ...#{class}\reference
+  const size_t hash = link.rfind(L'#');
+  if (hash == std::wstring_view::npos) return std::nullopt;
+  std::wstring_view last = link.substr(hash + 1);
+  last = last.substr(0, last.find(L'\\'));
+  std::string text;
+  for (wchar_t c : last) {
+    if (c > 0x7F) return std::nullopt;
+    text += static_cast<char>(c);
+  }
+  return GuidOfText(text);
 }
 
 std::vector<std::wstring> SplitMultiString(const std::vector<wchar_t>& list) {

@@ -2,28 +2,34 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 
 #include "backends/win32/device_io_functions.h"
-#include "backends/win32/handle_notices.h"
 #include "platform/custom_device.h"
 
 namespace platform::win32 {
 
-class RequestsInFlight;
+class DeviceChannels;
 
 // Device interfaces opened by their symbolic link with CreateFileW, for
-// overlapped I/O; each I/O control completes on the thread pool's I/O
-// completion and reaches the caller through AsyncOperation::Then.
+// overlapped I/O. Each interface has one channel: the first open of it opens
+// the handle on a pool thread and every later open hands out the same handle,
+// as long as the device stays. A request the driver answers at once completes
+// where it was sent; one it holds completes on the thread pool's I/O. Either
+// way it reaches the caller through AsyncOperation::Then.
+// The channel closes, cancelling what is in flight, when its device is about
+// to go (a query-remove: the handle must not refuse it; remove-pending,
+// remove-complete, the interface's removal) or a request finds it gone; the
+// next open opens it again, and so does a failed query-remove. Notices reach
+// a message-only window of the thread of the first open, the UI thread.
 // A request the driver holds longer than `abandonAfter` is cancelled
-// (CancelIoEx) and fails as aborted, so a hung driver keeps no handle open.
-// A handle whose device is about to go (DBT_DEVTYP_HANDLE notices) has its
-// requests cancelled and is closed at once.
+// (CancelIoEx) by a sweep of every request in flight, a timer of that same
+// window, and fails as aborted.
 class IoControlDeviceBackend : public CustomDeviceBackend {
  public:
   static constexpr std::chrono::milliseconds kAbandonAfter{30000};
   explicit IoControlDeviceBackend(DeviceIoFunctions functions = SystemDeviceIoFunctions(),
                                   std::chrono::milliseconds abandonAfter = kAbandonAfter);
+  ~IoControlDeviceBackend() override;
   AsyncOperation<std::shared_ptr<CustomDevice>> Open(const std::string& deviceId, DeviceAccessMode access,
                                                      DeviceSharingMode sharing) override;
 
@@ -32,13 +38,7 @@ class IoControlDeviceBackend : public CustomDeviceBackend {
   bool CancelAndWait(std::chrono::milliseconds timeout);
 
  private:
-  std::shared_ptr<HandleNotices> Notices();
-
-  std::shared_ptr<const DeviceIoFunctions> functions_;
-  std::chrono::milliseconds abandonAfter_;
-  std::once_flag noticesStarted_;
-  std::shared_ptr<HandleNotices> notices_;
-  std::shared_ptr<RequestsInFlight> inFlight_;
+  std::shared_ptr<DeviceChannels> channels_;
 };
 
 // CreateFileW's access and share flags for the platform's modes.

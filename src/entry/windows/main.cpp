@@ -5,7 +5,6 @@
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -38,12 +37,11 @@ namespace {
 // The simulated touchpad's interface, named like a real one of its class.
 constexpr char kSimulatedTouchpadId[] = "\\\\?\\ROOT#ORVANE_SIMULATED#0000#" ORVANE_TOUCHPAD_INTERFACE_CLASS;
 
+// The C runtime has split the command line already; asking the shell to do
+// it again would load the shell before the first window.
 std::vector<std::string> Arguments() {
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; wide && i < count; ++i) arguments.push_back(platform::win32::Narrow(wide[i]));
-  LocalFree(wide);
+  for (int i = 0; __wargv && i < __argc; ++i) arguments.push_back(platform::win32::Narrow(__wargv[i]));
   return arguments;
 }
 

@@ -355,6 +355,20 @@ static NTSTATUS touchpad_request(struct device_extension* extension, IRP* irp) {
   return STATUS_PENDING;
 }
 
+/* ---- handle counts: opens and closes of the touchpad interface, for tests
+ * that an application keeps one handle. Interlocked: creates and closes run
+ * at PASSIVE_LEVEL on any processor, and the status reads them as they are. ---- */
+
+static volatile LONG touchpad_creates;
+static volatile LONG touchpad_closes;
+
+static void note_handle(volatile LONG* count) { InterlockedIncrement(count); }
+
+static void read_handle_counts(struct otd_status* status) {
+  status->creates = (uint32_t)InterlockedCompareExchange(&touchpad_creates, 0, 0);
+  status->closes = (uint32_t)InterlockedCompareExchange(&touchpad_closes, 0, 0);
+}
+
 /* ---- the control device: administrators and the system only ---- */
 
 static NTSTATUS control_request(IRP* irp) {
@@ -369,6 +383,7 @@ static NTSTATUS control_request(IRP* irp) {
     KeAcquireSpinLock(&touchpad_lock, &irql);
     otd_read_status(buffer);
     KeReleaseSpinLock(&touchpad_lock, irql);
+    read_handle_counts(buffer);
     return complete(irp, STATUS_SUCCESS, sizeof(struct otd_status));
   }
   if (code == OTD_IOCTL_CONTROL) {
@@ -482,6 +497,7 @@ static NTSTATUS WINAPI dispatch_create(DEVICE_OBJECT* device, IRP* irp) {
   KeAcquireSpinLock(&touchpad_lock, &irql);
   if (!otd_open_allowed()) status = STATUS_NO_SUCH_DEVICE;
   KeReleaseSpinLock(&touchpad_lock, irql);
+  if (NT_SUCCESS(status)) note_handle(&touchpad_creates);
   complete(irp, status, 0);
   IoReleaseRemoveLock(&extension->remove_lock, irp);
   return status;
@@ -500,6 +516,7 @@ static NTSTATUS WINAPI dispatch_cleanup(DEVICE_OBJECT* device, IRP* irp) {
 static NTSTATUS WINAPI dispatch_close(DEVICE_OBJECT* device, IRP* irp) {
   struct device_extension* extension = extension_of(device);
   /* a close always succeeds, also after removal */
+  if (!extension->is_control) note_handle(&touchpad_closes);
   if (extension->is_control || !NT_SUCCESS(IoAcquireRemoveLock(&extension->remove_lock, irp)))
     return complete(irp, STATUS_SUCCESS, 0);
   /* Windows closes a file once all its requests have ended, so this finds

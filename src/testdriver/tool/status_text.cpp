@@ -45,6 +45,8 @@ std::string StatusText(const otd_status& status) {
   line("cancelled", std::to_string(status.cancelled));
   line("received", std::to_string(status.received));
   line("latest", History(status));
+  line("creates", std::to_string(status.creates));
+  line("closes", std::to_string(status.closes));
   return text;
 }
 
@@ -73,6 +75,8 @@ std::string StatusJson(const otd_status& status) {
   member("rules", std::to_string(status.rules));
   member("received", std::to_string(status.received));
   member("latest", "\"" + History(status) + "\"");
+  member("creates", std::to_string(status.creates));
+  member("closes", std::to_string(status.closes));
   return json + "}";
 }
 
