@@ -20,13 +20,14 @@
 #include "backends/win32/interface_watcher.h"
 #include "backends/win32/io_control_device.h"
 #include "backends/win32/message_dispatcher.h"
+#include "backends/win32/touchpad_interface_class.h"
 #include "backends/win32/wide_text.h"
 #include "platform/failure.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr GUID kTouchpadInterface = {0x0535cf14, 0xaba0, 0x45a4, {0x83, 0x17, 0xe9, 0x17, 0x6e, 0x7a, 0x4f, 0x70}};
+constexpr GUID kTouchpadInterface = platform::win32::kTouchpadInterfaceClass;
 constexpr DWORD kBufferSize = 124814;
 constexpr DWORD kCode = 0x002A001C;
 

@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "protocol/interface_class.h"
+#include "backends/win32/touchpad_interface_class.h"
 
 namespace orvane_testdriver {
 
 // The touchpad's interface class, which the test device publishes.
-inline constexpr GUID kTouchpadInterface = [] {
-  constexpr auto fields = touchpad_protocol::kTouchpadInterfaceClassFields;
-  return GUID{fields.data1,
-              fields.data2,
-              fields.data3,
-              {fields.data4[0], fields.data4[1], fields.data4[2], fields.data4[3], fields.data4[4], fields.data4[5],
-               fields.data4[6], fields.data4[7]}};
-}();
+inline constexpr GUID kTouchpadInterface = platform::win32::kTouchpadInterfaceClass;
 
 // The hardware id of the root-enumerated test device; the INF matches it.
 inline constexpr wchar_t kHardwareId[] = L"root\\orvane_touchpad_test";
