@@ -22,6 +22,9 @@ std::shared_ptr<T> Make(const char* name, const std::shared_ptr<Journal>& journa
                         Extra... extra) {
   auto element = std::make_shared<T>(name, journal, extra...);
   element->bounds = bounds;
+  // Placed as the desktop markup places its elements: by the top and the
+  // side margin in the page.
+  element->SetMargin({bounds.origin.x, bounds.origin.y, 0, 0});
   return element;
 }
 
