@@ -22,9 +22,9 @@ HorizontalAlignment Mirrored(HorizontalAlignment alignment) {
 // says where things go.
 void MainPage::ApplyMirroredLayout() {
   UIElement* const placed[] = {
-      HeaderText.get(),         PalmRejectionLabel.get(), PalmRejectionSlider.get(), StvLevelLabel.get(),
-      StvLevelSlider.get(),     SmartAreaLabel.get(),     SmartAreaToggle.get(),     LinksHeaderText.get(),
-      SystemSettingsButton.get(), DeviceCommandButton.get(), SmartAreaCanvas.get(),  ResetDefaultsLabel.get(),
+      HeaderText.get(),           PalmRejectionLabel.get(),  PalmRejectionSlider.get(), StvLevelLabel.get(),
+      StvLevelSlider.get(),       SmartAreaLabel.get(),      SmartAreaToggle.get(),     LinksHeaderText.get(),
+      SystemSettingsButton.get(), DeviceCommandButton.get(), SmartAreaCanvas.get(),     ResetDefaultsLabel.get(),
       ResetDefaultsButton.get(),
   };
   for (UIElement* element : placed) {

@@ -20,6 +20,8 @@ const char* StyleClass(BannerMessage message) {
     case BannerMessage::LookingForTouchpad:
     case BannerMessage::ReadingSettings:
     case BannerMessage::CommandSent:
+    case BannerMessage::ResetDone:
+    case BannerMessage::ResetDoneSwitchedOn:
       return "info";
     case BannerMessage::ReadFailed:
     case BannerMessage::WriteFailed:
@@ -65,6 +67,10 @@ const char* BannerMessageText(BannerMessage message) {
       return N_("The touchpad's driver accepted its command.");
     case BannerMessage::ReadingSettings:
       return N_("Reading the touchpad's settings…");
+    case BannerMessage::ResetDone:
+      return N_("Factory settings restored.");
+    case BannerMessage::ResetDoneSwitchedOn:
+      return N_("Factory settings restored. The touchpad, which was off, is switched on.");
   }
   return "";
 }
