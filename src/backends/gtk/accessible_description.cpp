@@ -1,6 +1,7 @@
 #include "backends/gtk/accessible_description.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/eventcontrollerfocus.h>
 
 #include <optional>
 
@@ -11,8 +12,10 @@ namespace {
 constexpr unsigned kNewsFor = 1500;  // ms
 
 struct Description {
-  std::optional<std::string> own;
+  std::optional<std::string> value;
+  std::string help;
   sigc::connection newsEnds;
+  bool followsFocus = false;
   ~Description() { newsEnds.disconnect(); }
 };
 
@@ -37,13 +40,33 @@ void Apply(Gtk::Widget& widget, const std::optional<std::string>& text) {
     gtk_accessible_reset_property(accessible, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION);
   }
 }
+
+// The value alone while the widget has the focus: the help was heard when
+// the focus came.
+std::optional<std::string> Own(const Gtk::Widget& widget, const Description& state) {
+  if (!state.value || state.help.empty() || widget.has_focus()) return state.value;
+  return state.value->empty() ? state.help : *state.value + ". " + state.help;
+}
+
+// Whole again for the next time the focus comes.
+void FollowFocus(Gtk::Widget& widget, Description& state) {
+  if (state.followsFocus) return;
+  state.followsFocus = true;
+  auto focus = Gtk::EventControllerFocus::create();
+  focus->signal_leave().connect([&widget, &state] {
+    if (!state.newsEnds.connected()) Apply(widget, Own(widget, state));
+  });
+  widget.add_controller(focus);
+}
 }  // namespace
 
-void SetOwnDescription(Gtk::Widget& widget, const std::string& description) {
+void SetOwnDescription(Gtk::Widget& widget, const std::string& value, const std::string& help) {
   Description& state = DescriptionOf(widget);
-  state.own = description;
+  state.value = value;
+  state.help = help;
+  if (!help.empty()) FollowFocus(widget, state);
   // News being said keeps the widget until it ends.
-  if (!state.newsEnds.connected()) Apply(widget, state.own);
+  if (!state.newsEnds.connected()) Apply(widget, Own(widget, state));
 }
 
 void AnnounceThrough(Gtk::Widget& widget, const std::string& message) {
@@ -54,7 +77,7 @@ void AnnounceThrough(Gtk::Widget& widget, const std::string& message) {
   // connection, goes with it.
   state.newsEnds = Glib::signal_timeout().connect(
       [&widget, &state] {
-        Apply(widget, state.own);
+        Apply(widget, Own(widget, state));
         return false;
       },
       kNewsFor);

@@ -11,7 +11,12 @@ namespace platform::gtk {
 // change of the focused widget: a slider's value in words and the area the
 // pad's picture shows go there, and so, for a moment, does news the page
 // announces. The widget's own description comes back after the news.
-void SetOwnDescription(Gtk::Widget& widget, const std::string& description);
+//
+// The own description is `value` followed by `help` (what the control is
+// for, or its keys) whenever the focus comes to the widget, so both are
+// heard once; a change of value while it keeps the focus says the value
+// alone.
+void SetOwnDescription(Gtk::Widget& widget, const std::string& value, const std::string& help = {});
 
 // Says `message` through `widget` (the focused one), then gives the widget
 // its own description back, or none when it has none.
