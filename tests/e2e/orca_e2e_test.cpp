@@ -253,15 +253,14 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     ASSERT_TRUE(ToggleSwitch(page, orca)) << "Orca said:" << orca.Since();
     EXPECT_SAYS("checked");
 
-    // A reset says what it did, through the control the focus goes on to.
+    // A reset says what it did, through the control the focus goes on to
+    // from the button, which the reset leaves unusable.
     ASSERT_TRUE(KeyTo(W(page.ResetDefaultsButton)));
     orca.Skip();
     gtk_test::PressKeys({"Return"});
     ASSERT_TRUE(BannerShows(page, BannerMessage::ResetDone));
-    EXPECT_SAYS("Factory settings restored.");
-
-    ASSERT_TRUE(KeyTo(W(page.SystemSettingsButton)));
-    EXPECT_SAYS("System touchpad settings", "push button");
+    EXPECT_TRUE(W(page.SystemSettingsButton).has_focus());
+    EXPECT_SAYS("System touchpad settings", "push button", "Factory settings restored.");
     ASSERT_TRUE(KeyTo(W(page.DeviceCommandButton)));
     EXPECT_SAYS("Run the touchpad's own command", "push button");
 

@@ -92,9 +92,9 @@ TEST_F(PageAccessibility, TheSmartAreaIsOneFocusableControlDescribedByItsArea) {
                              "from 16 % to 86 % across, from 14.9 % to 84.9 % down"),
             "");
   ASSERT_TRUE(Widget(4).grab_focus());
-  EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                             (std::string("from 16 % to 86 % across, from 14.9 % to 84.9 % down. ") + kKeys).c_str()),
-            "");
+  const std::string whole = std::string("from 16 % to 86 % across, from 14.9 % to 84.9 % down. ") + kKeys;
+  EXPECT_TRUE(gtk_test::PumpUntil(
+      [&] { return PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, whole.c_str()).empty(); }));
 }
 
 TEST(AreaDescription, PutsInRoundedNumbersWithTheLocalesSeparator) {
@@ -134,8 +134,11 @@ TEST_F(PageAccessibility, EachSliderStepHasAValueText) {
   ASSERT_TRUE(palm.grab_focus());
   slider->SetValue(4);
   EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "Level 4 of 5"), "");
+  // Whole again once the focus has gone, after Orca took the next widget.
   ASSERT_TRUE(Widget(7).grab_focus());
-  EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, ("Level 4 of 5. " + help).c_str()), "");
+  const std::string whole = "Level 4 of 5. " + help;
+  EXPECT_TRUE(gtk_test::PumpUntil(
+      [&] { return PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, whole.c_str()).empty(); }));
 }
 
 // Assistive technology reads the page in its widgets' order: the heading

@@ -111,9 +111,11 @@ TEST_F(PageLayout, ABannerTakesOnlyItsOwnRoomAndLeavesTheWindowItsSize) {
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return revealer.get_child_revealed(); }));
     const std::string what = gtk::BannerMessageText(message);
     // The slide ends with the banner at its full height.
-    const Box strip = BoundsIn(*revealer.get_child(), *window);
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return BoundsIn(revealer, *window).height == strip.height; })) << what;
+    ASSERT_TRUE(gtk_test::PumpUntil([&] {
+      return BoundsIn(revealer, *window).height == BoundsIn(*revealer.get_child(), *window).height;
+    })) << what;
     gtk_test::PumpPending();
+    const Box strip = BoundsIn(*revealer.get_child(), *window);
     const double moved = Placements().at(3).y - before.at(3).y;
     EXPECT_NEAR(moved, strip.height, 1.0) << what;
     // Below the heading a text may wrap anew, where a scroll bar came.
@@ -199,9 +201,11 @@ TEST_F(PageLayout, ThePageStandsCentredInALargeWindow) {
   window->set_default_size(large, screen.get_height());
   ASSERT_TRUE(gtk_test::PumpUntil([&] { return window->get_width() == large; }));
   gtk_test::PumpPending();
-  const Box area = BoundsIn(PageArea(), *window);
+  // Centred in the view beside the scroll bar, if the page is taller.
+  auto& view = *Scroller().get_child();
+  const Box area = BoundsIn(PageArea(), view);
   ASSERT_LT(area.width, large);
-  EXPECT_NEAR(area.x, large - area.x - area.width, 1.0) << area;
+  EXPECT_NEAR(area.x, view.get_width() - area.x - area.width, 1.0) << area;
   EXPECT_EQ(area.y, 0);
 }
 

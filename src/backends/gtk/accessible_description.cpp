@@ -10,13 +10,21 @@ namespace {
 // Long enough for Orca to take the news before the description changes back;
 // the change back is heard as well, so it stays short.
 constexpr unsigned kNewsFor = 1500;  // ms
+// Orca speaks a description change of the widget it last heard focused:
+// after the focus has gone, the whole description comes back only once Orca
+// has taken the next widget's focus.
+constexpr unsigned kWholeAgainAfter = 1000;  // ms
 
 struct Description {
   std::optional<std::string> value;
   std::string help;
   sigc::connection newsEnds;
+  sigc::connection wholeAgain;
   bool followsFocus = false;
-  ~Description() { newsEnds.disconnect(); }
+  ~Description() {
+    newsEnds.disconnect();
+    wholeAgain.disconnect();
+  }
 };
 
 const GQuark kKey = g_quark_from_static_string("orvane-accessible-description");
@@ -54,7 +62,13 @@ void FollowFocus(Gtk::Widget& widget, Description& state) {
   state.followsFocus = true;
   auto focus = Gtk::EventControllerFocus::create();
   focus->signal_leave().connect([&widget, &state] {
-    if (!state.newsEnds.connected()) Apply(widget, Own(widget, state));
+    state.wholeAgain.disconnect();
+    state.wholeAgain = Glib::signal_timeout().connect(
+        [&widget, &state] {
+          if (!state.newsEnds.connected() && !widget.has_focus()) Apply(widget, Own(widget, state));
+          return false;
+        },
+        kWholeAgainAfter);
   });
   widget.add_controller(focus);
 }
@@ -62,6 +76,9 @@ void FollowFocus(Gtk::Widget& widget, Description& state) {
 
 void SetOwnDescription(Gtk::Widget& widget, const std::string& value, const std::string& help) {
   Description& state = DescriptionOf(widget);
+  // The same again (the page shows every answer it reads) changes nothing
+  // Orca would say.
+  if (state.value == value && state.help == help) return;
   state.value = value;
   state.help = help;
   if (!help.empty()) FollowFocus(widget, state);

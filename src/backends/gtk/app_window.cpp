@@ -92,16 +92,19 @@ bool AppWindow::IsShown() const {
          (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
 }
 
-// GTK 4.8 hides the focus ring three seconds after the last key, while the
-// focus stays where it was: a keyboard user who waits for the touchpad, or
-// reads a banner, loses their place. The ring stays until the pointer is
-// used.
+// GTK 4.8 hides the focus ring while the focus stays where it was (a
+// while after the last key, or when a control the user is on changes): a
+// keyboard user who waits for the touchpad, or reads a banner, loses their
+// place. Once a key is pressed the ring stays until the pointer is used.
 void AppWindow::KeepFocusVisible() {
   auto keys = Gtk::EventControllerKey::create();
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   keys->signal_key_pressed().connect(
       [this](guint, guint, Gdk::ModifierType) {
         keyboardLast_ = true;
+        // Also for a key the focused control takes (an arrow on a slider):
+        // GTK shows the ring only for a key that moves the focus.
+        if (!window_.get_focus_visible()) window_.set_focus_visible(true);
         return false;
       },
       false);
