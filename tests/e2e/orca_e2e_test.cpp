@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -62,6 +63,18 @@ class OrcaSpeech {
     std::string text;
     for (size_t i = mark_; i < said_.size(); ++i) text += "\n    \"" + said_[i] + "\"";
     return text.empty() ? " nothing" : text;
+  }
+  // Waits until Orca has written nothing for half a second: it has done
+  // with what came before, and takes a key as the user's next one.
+  bool Quiet() {
+    std::uintmax_t size = 0;
+    auto since = std::chrono::steady_clock::now();
+    return gtk_test::PumpUntil([&] {
+      std::error_code error;
+      const auto now = std::filesystem::file_size(log_, error);
+      if (now != size) size = now, since = std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::now() - since >= 500ms;
+    });
   }
   // Forgets what was said so far.
   void Skip() {
@@ -177,6 +190,7 @@ class OrcaEndToEnd : public ::testing::Test {
     if (!orca.Hears("SmartArea check box")) return false;
     auto& window = dynamic_cast<Gtk::Window&>(*toggle.get_root());
     if (!gtk_test::PumpUntil([&] { return window.is_active() && toggle.has_focus(); })) return false;
+    if (!orca.Quiet()) return false;
     const bool before = page.SmartAreaToggle->IsOn();
     orca.Skip();
     gtk_test::PressKeys({"space"});
@@ -288,20 +302,18 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     gtk_test::PressKeys({"Left"});
     ASSERT_TRUE(BannerShows(page, std::nullopt));
 
+    // Changes made elsewhere while the user stays: the page reads them within
+    // its read interval, with Orca settled in the window.
     ASSERT_TRUE(Emulator("touchpad off"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, BannerMessage::TouchpadOff));
     EXPECT_SAYS("The touchpad is switched off.");
     ASSERT_TRUE(Emulator("touchpad on"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, std::nullopt));
 
     ASSERT_TRUE(Emulator("bios lock"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, BannerMessage::BiosLocked));
     EXPECT_SAYS("locked in the firmware setup");
     ASSERT_TRUE(Emulator("bios unlock"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, std::nullopt));
     EXPECT_SAYS("The touchpad's settings are unlocked");
     EXPECT_EQ(orca.TimesSaid("locked in the firmware setup"), 1) << "Orca said:" << orca.All();

@@ -199,9 +199,12 @@ TEST_F(PageAccessibility, NewsIsSaidThroughTheFocusedControlWhichThenGetsItsOwnD
   banner->Show(ui::BannerMessage::WriteFailed, "");
   EXPECT_TRUE(palm.has_focus());
   EXPECT_TRUE(gtk::IsAnnouncing(palm));
-  EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                             "The touchpad did not take the change. The page shows what the touchpad holds."),
-            "");
+  // After the focus that just came has been told.
+  EXPECT_TRUE(gtk_test::PumpUntil([&] {
+    return PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                            "The touchpad did not take the change. The page shows what the touchpad holds.")
+        .empty();
+  }));
   // A value shown meanwhile waits for the news to end.
   Element<ui::Slider>(4)->SetValue(3);
   ASSERT_TRUE(gtk_test::PumpUntil([&] { return !gtk::IsAnnouncing(palm); }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/widget.h>
+#include <gtkmm/window.h>
 
 #include <string>
 
@@ -21,6 +22,11 @@ void SetOwnDescription(Gtk::Widget& widget, const std::string& value, const std:
 // Says `message` through `widget` (the focused one), then gives the widget
 // its own description back, or none when it has none.
 void AnnounceThrough(Gtk::Widget& widget, const std::string& message);
+
+// The window tells when its focus moved: news said through a control that
+// has just taken the focus waits until Orca has told of the focus, or Orca
+// reads it with the focus and again as a change.
+void FollowFocusChanges(Gtk::Window& window);
 
 // Whether `widget` is saying news now, for tests.
 bool IsAnnouncing(const Gtk::Widget& widget);

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "backends/gtk/accessible_description.h"
 #include "backends/gtk/pointer_cursor_names.h"
 #include "backends/gtk/widget_element.h"
 #include "platform/ui/page.h"
@@ -28,6 +29,7 @@ AppWindow::AppWindow(Gtk::Window& window, std::shared_ptr<Dispatcher> dispatcher
     : window_(window), dispatcher_(std::move(dispatcher)), cursor_(std::make_shared<WindowCursor>(window)) {
   activeChanged_ = window_.property_is_active().signal_changed().connect([this] { OnActiveChanged(); });
   KeepFocusVisible();
+  FollowFocusChanges(window_);
 }
 
 AppWindow::~AppWindow() {
