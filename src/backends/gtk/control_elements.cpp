@@ -56,7 +56,12 @@ ToggleSwitchElement::~ToggleSwitchElement() { activeChanged_.disconnect(); }
 
 bool ToggleSwitchElement::IsOn() const { return switch_.get_active(); }
 
-void ToggleSwitchElement::SetIsOn(bool on) { switch_.set_active(on); }
+// GTK 4.8's switch ends a toggle still under way whenever it is set, to the
+// same state too: the page showing a settings answer it read meanwhile
+// would undo the user's key or click.
+void ToggleSwitchElement::SetIsOn(bool on) {
+  if (switch_.get_active() != on) switch_.set_active(on);
+}
 
 ButtonElement::ButtonElement(Gtk::Button& button) : ControlElement(button) {
   clicked_ = button.signal_clicked().connect([this] { Click.Raise(); });
