@@ -15,7 +15,7 @@ constexpr unsigned kNewsFor = 1500;  // ms
 // has taken the next widget's focus.
 constexpr unsigned kWholeAgainAfter = 1000;  // ms
 // How long Orca may take to tell of a focus the page moved.
-constexpr gint64 kFocusSettles = 600'000;  // µs
+constexpr gint64 kFocusSettles = 1'500'000;  // µs
 
 struct Description {
   std::optional<std::string> value;
