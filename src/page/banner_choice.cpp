@@ -18,6 +18,9 @@ std::optional<BannerChoice> ChooseBanner(const BannerCauses& c) {
   if (c.touchpadOff) return BannerChoice{BannerMessage::TouchpadOff, {}};
   if (c.noSettingsProgram) return BannerChoice{BannerMessage::NoSettingsProgram, {}};
   if (c.commandSent) return BannerChoice{BannerMessage::CommandSent, {}};
+  if (c.resetDone) {
+    return BannerChoice{c.resetSwitchedOn ? BannerMessage::ResetDoneSwitchedOn : BannerMessage::ResetDone, {}};
+  }
   return std::nullopt;
 }
 

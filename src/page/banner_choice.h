@@ -22,6 +22,8 @@ struct BannerCauses {
   bool touchpadOff = false;               // the last settings answer says so
   bool noSettingsProgram = false;         // the system settings link found none
   bool commandSent = false;               // a short confirmation, hidden later
+  bool resetDone = false;                 // the same for a reset
+  bool resetSwitchedOn = false;           // ... which switched the touchpad on
 };
 
 struct BannerChoice {

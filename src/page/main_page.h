@@ -150,6 +150,8 @@ class MainPage : public platform::ui::Page,
   void TurnTouchpadOn();
   void OnSettingsLaunched(bool launched);
   void ConfirmDeviceCommand();
+  void ConfirmReset(bool switchedOn);
+  void EndConfirmationLater();
   void NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure);
   void UpdateBanner();
   void TellWindowOnceSettled(const std::optional<BannerChoice>& choice);
@@ -181,6 +183,8 @@ class MainPage : public platform::ui::Page,
   };
   std::map<TouchpadCommand, LatestEnd> latestEnds_;
   uint64_t confirmation_ = 0;  // the latest confirmation, so an older one's end hides nothing
+  uint64_t resetWrite_ = 0;    // the write of the latest reset, confirmed when it goes through
+  bool resetSwitchesOn_ = false;
   // Tells assistive technology where the rectangle now is.
   void DescribeSmartArea(const SmartAreaMargins& margins);
 

@@ -4,32 +4,34 @@ namespace OrvaneTouchpad {
 
 using namespace platform::ui;
 
+namespace {
+HorizontalAlignment Mirrored(HorizontalAlignment alignment) {
+  switch (alignment) {
+    case HorizontalAlignment::Left:
+      return HorizontalAlignment::Right;
+    case HorizontalAlignment::Right:
+      return HorizontalAlignment::Left;
+    default:
+      return alignment;
+  }
+}
+}  // namespace
+
+// Each element keeps the markup's top margin and its gap to the side it
+// stands at, now from the other side: the markup stays the one place that
+// says where things go.
 void MainPage::ApplyMirroredLayout() {
-  struct Placement {
-    UIElement* element;
-    Thickness margin;
+  UIElement* const placed[] = {
+      HeaderText.get(),           PalmRejectionLabel.get(),  PalmRejectionSlider.get(), StvLevelLabel.get(),
+      StvLevelSlider.get(),       SmartAreaLabel.get(),      SmartAreaToggle.get(),     LinksHeaderText.get(),
+      SystemSettingsButton.get(), DeviceCommandButton.get(), SmartAreaCanvas.get(),     ResetDefaultsLabel.get(),
+      ResetDefaultsButton.get(),
   };
-  // Top to bottom as the page shows them; the pad's picture keeps clear of
-  // the switch beside it.
-  const Placement placements[] = {
-      {HeaderText.get(), {0, 20, 10, 0}},
-      {PalmRejectionLabel.get(), {0, 80, 10, 0}},
-      {PalmRejectionSlider.get(), {0, 124, 10, 0}},
-      {StvLevelLabel.get(), {0, 190, 10, 0}},
-      {StvLevelSlider.get(), {0, 234, 10, 0}},
-      {SmartAreaLabel.get(), {0, 300, 10, 0}},
-      {SmartAreaToggle.get(), {0, 340, 10, 0}},
-      {LinksHeaderText.get(), {0, 550, 10, 0}},
-      {SystemSettingsButton.get(), {0, 570, 10, 0}},
-      {DeviceCommandButton.get(), {0, 590, 10, 0}},
-      {SmartAreaCanvas.get(), {0, 350, 150, 0}},
-      {ResetDefaultsLabel.get(), {0, 470, 10, 0}},
-      {ResetDefaultsButton.get(), {0, 500, 10, 0}},
-  };
-  for (const auto& [element, margin] : placements) {
+  for (UIElement* element : placed) {
+    const Thickness margin = element->Margin();
     element->SetFlowDirection(FlowDirection::RightToLeft);
-    element->SetHorizontalAlignment(HorizontalAlignment::Right);
-    element->SetMargin(margin);
+    element->SetHorizontalAlignment(Mirrored(element->GetHorizontalAlignment()));
+    element->SetMargin({margin.right, margin.top, margin.left, margin.bottom});
   }
   // The banner sits outside the layout root: it reads right to left on its own.
   StatusBanner->SetFlowDirection(FlowDirection::RightToLeft);

@@ -38,6 +38,9 @@ void MainPage::DefaultsDecoded() {
 
 void MainPage::OnResetDefaultsClick() {
   ResetDefaultsButton->SetIsEnabled(false);
+  // The defaults carry the on/off state too: a touchpad that was off is
+  // switched on, and the confirmation says so.
+  resetSwitchesOn_ = !TouchpadSettings.Current.TPOnOff && TouchpadSettings.Defaults.TPOnOff;
   TouchpadSettings.Current = TouchpadSettings.Defaults;
   // Shown as an answer is, by the same rules and without an edit's write per
   // control; then one write of what is shown.
@@ -48,7 +51,9 @@ void MainPage::OnResetDefaultsClick() {
   ShowSmartAreaSwitch(TouchpadSettings.Current.uBIOS_TP_Status);
   PlaceSmartAreaFromCurrent();
   TouchpadSettings.PageReady = ready;
+  const uint64_t before = nextTicket_;
   RequestWriteSettings(Self());
+  resetWrite_ = nextTicket_ != before ? lastWriteStarted_ : 0;
 }
 
 }  // namespace OrvaneTouchpad

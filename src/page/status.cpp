@@ -71,6 +71,7 @@ void MainPage::NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::opt
   const bool mayHaveSwitchedOn = command == TouchpadCommand::SetUserData && causes_.touchpadOff;
   if (failure || mayHaveSwitchedOn) RefreshSettings();
   if (!failure && command == TouchpadCommand::DeviceCommand) ConfirmDeviceCommand();
+  if (!failure && command == TouchpadCommand::SetUserData && ticket == resetWrite_) ConfirmReset(resetSwitchesOn_);
 }
 
 void MainPage::RefreshSettings() {
@@ -102,20 +103,36 @@ bool MainPage::ReadIsDue() const {
   return present_ && settingsShown_ && unanswered_.empty() && !DragState.dragging && window && window->IsShown();
 }
 
+// The result of what the user did last replaces the one before: an older
+// link failure must not hide a later confirmation.
 void MainPage::OnSettingsLaunched(bool launched) {
   causes_.noSettingsProgram = !launched;
+  if (!launched) causes_.commandSent = causes_.resetDone = false;
   UpdateBanner();
 }
 
-// A success shows no banner, but the device command has nothing else to show
-// that it went through: a short confirmation that hides itself.
+// A success shows no banner, but the device command and a reset have
+// nothing else to show that they went through: a short confirmation that
+// hides itself.
 void MainPage::ConfirmDeviceCommand() {
+  causes_.noSettingsProgram = causes_.resetDone = false;
   causes_.commandSent = true;
+  EndConfirmationLater();
+}
+
+void MainPage::ConfirmReset(bool switchedOn) {
+  causes_.noSettingsProgram = causes_.commandSent = false;
+  causes_.resetDone = true;
+  causes_.resetSwitchedOn = switchedOn;
+  EndConfirmationLater();
+}
+
+void MainPage::EndConfirmationLater() {
   const uint64_t confirmation = ++confirmation_;
   GetDispatcher().RunAfter(kConfirmationFor, [weak = std::weak_ptr<MainPage>(Self()), confirmation] {
     auto page = weak.lock();
     if (!page || page->confirmation_ != confirmation) return;
-    page->causes_.commandSent = false;
+    page->causes_.commandSent = page->causes_.resetDone = false;
     page->UpdateBanner();
   });
 }

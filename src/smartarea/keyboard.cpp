@@ -42,8 +42,11 @@ bool Acceptable(Pair p) { return p.nearMargin >= 0 && p.farMargin >= 0 && p.near
 
 std::optional<SmartAreaKeyStep> SmartAreaKeyStepFor(const platform::ui::KeyRoutedEventArgs& key) {
   SmartAreaPart part = SmartAreaPart::Whole;
+  // Alt+Shift+arrows, the first chord for the left and top edges, belong to
+  // the window manager on some desktops (openbox moves the window to another
+  // desktop with them): Alt alone, taken by none of the common ones, does
+  // the same.
   if (key.alt) {
-    if (!key.shift) return std::nullopt;
     part = SmartAreaPart::NearEdge;
   } else if (key.shift) {
     part = SmartAreaPart::FarEdge;

@@ -24,8 +24,8 @@ struct SmartAreaKeyStep {
 };
 
 // The key chords of the pad's picture: arrows move the rectangle by 1 % of
-// the pad, Shift+arrows its right or bottom edge, Alt+Shift+arrows its left
-// or top edge, with Ctrl by 0.1 %; Home and End take the part to the pad's
+// the pad, Shift+arrows its right or bottom edge, Alt+arrows (or
+// Alt+Shift+arrows) its left or top edge, with Ctrl by 0.1 %; Home and End take the part to the pad's
 // left or right side, Page Up and Page Down move it by 10 % up or down.
 // Nothing for any other chord, which is left to the rest of the window.
 std::optional<SmartAreaKeyStep> SmartAreaKeyStepFor(const platform::ui::KeyRoutedEventArgs& key);

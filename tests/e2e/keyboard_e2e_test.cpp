@@ -76,6 +76,12 @@ TEST_F(KeyboardEndToEnd, TabReachesThePadAndEachKeyStoresOneStep) {
     ExpectOneWrite("Right", {1, 2, 2, 1, 1500, 1500, 1600, 1400});
     ExpectOneWrite("shift+Down", {1, 2, 2, 1, 1500, 1400, 1600, 1400});
     ExpectOneWrite("alt+shift+Left", {1, 2, 2, 1, 1500, 1400, 1500, 1400});
+    // The second way to the left and top edges, for window managers that
+    // take Alt+Shift+arrows.
+    ExpectOneWrite("alt+Right", {1, 2, 2, 1, 1500, 1400, 1600, 1400});
+    ExpectOneWrite("alt+Up", {1, 2, 2, 1, 1400, 1400, 1600, 1400});
+    ExpectOneWrite("alt+Down", {1, 2, 2, 1, 1500, 1400, 1600, 1400});
+    ExpectOneWrite("alt+Left", {1, 2, 2, 1, 1500, 1400, 1500, 1400});
     ExpectOneWrite("ctrl+Up", {1, 2, 2, 1, 1490, 1410, 1500, 1400});
     ExpectOneWrite("End", {1, 2, 2, 1, 1490, 1410, 2900, 0});
     EXPECT_TRUE(canvas.has_focus());  // no arrow moved the focus away

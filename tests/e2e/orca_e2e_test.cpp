@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -63,18 +64,49 @@ class OrcaSpeech {
     for (size_t i = mark_; i < said_.size(); ++i) text += "\n    \"" + said_[i] + "\"";
     return text.empty() ? " nothing" : text;
   }
+  // Waits until Orca has written nothing for half a second: it has done
+  // with what came before, and takes a key as the user's next one.
+  bool Quiet() {
+    std::uintmax_t size = 0;
+    auto since = std::chrono::steady_clock::now();
+    return gtk_test::PumpUntil([&] {
+      std::error_code error;
+      const auto now = std::filesystem::file_size(log_, error);
+      if (now != size) size = now, since = std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::now() - since >= 500ms;
+    });
+  }
   // Forgets what was said so far.
   void Skip() {
     ReadNew();
     mark_ = said_.size();
   }
   // Whether anything at all, since Orca started, contained `part`.
-  bool EverSaid(const std::string& part) {
+  bool EverSaid(const std::string& part) { return TimesSaid(part) > 0; }
+  // How often `part` was said since Orca started.
+  int TimesSaid(const std::string& part) {
     ReadNew();
+    int times = 0;
     for (const auto& line : said_) {
-      if (line.find(part) != std::string::npos) return true;
+      for (auto at = line.find(part); at != std::string::npos; at = line.find(part, at + part.size())) ++times;
     }
-    return false;
+    return times;
+  }
+  // How often `part` was said since the last passed check.
+  int TimesSaidSince(const std::string& part) {
+    ReadNew();
+    int times = 0;
+    for (size_t i = mark_; i < said_.size(); ++i) {
+      for (auto at = said_[i].find(part); at != std::string::npos; at = said_[i].find(part, at + part.size())) ++times;
+    }
+    return times;
+  }
+  // Everything said since Orca started, for a failure's message.
+  std::string All() {
+    ReadNew();
+    std::string text;
+    for (const auto& line : said_) text += "\n    \"" + line + "\"";
+    return text;
   }
 
  private:
@@ -150,6 +182,21 @@ class OrcaEndToEnd : public ::testing::Test {
     ASSERT_TRUE(back);
   }
 
+  // Presses space on the switch once Orca has told of its focus, and waits
+  // for the switch to turn: a key pressed while Orca still works through the
+  // focus change may reach Orca before the window is where the test thinks.
+  bool ToggleSwitch(MainPage& page, OrcaSpeech& orca) {
+    auto& toggle = W(page.SmartAreaToggle);
+    if (!orca.Hears("SmartArea check box")) return false;
+    auto& window = dynamic_cast<Gtk::Window&>(*toggle.get_root());
+    if (!gtk_test::PumpUntil([&] { return window.is_active() && toggle.has_focus(); })) return false;
+    if (!orca.Quiet()) return false;
+    const bool before = page.SmartAreaToggle->IsOn();
+    orca.Skip();
+    gtk_test::PressKeys({"space"});
+    return gtk_test::PumpUntil([&] { return page.SmartAreaToggle->IsOn() != before; });
+  }
+
   bool Emulator(const std::string& command) { return session.Emulator().Control(command).rfind("ok", 0) == 0; }
 
   e2e::AppSession session;
@@ -168,6 +215,8 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     ASSERT_TRUE(BannerShows(page, BannerMessage::NoTouchpad));
     SwitchAwayAndBack(page);
     EXPECT_SAYS("alert No touchpad is connected.");
+    // The window's title, once Orca knows the window.
+    EXPECT_TRUE(orca.Hears("Touchpad frame")) << "Orca said:" << orca.All();
     session.StartEmulator(kStored);
     ASSERT_TRUE(BannerShows(page, std::nullopt));
     ASSERT_TRUE(gtk_test::PumpUntil([] { return OrvaneTouchpad::TouchpadSettings.PageReady; }));
@@ -181,8 +230,10 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     }
     ASSERT_TRUE(heard) << "Orca said nothing for the focused palm slider: the test hears no speech";
 
-    // The sliders.
-    EXPECT_SAYS("Palm rejection", "slider", "Level 3 of 5");
+    // The sliders: name, value in words and help, each once.
+    constexpr const char* kPalmHelp = "Ignores touches from a palm resting on the pad while you type.";
+    EXPECT_SAYS("Palm rejection", "slider", "Level 3 of 5", kPalmHelp);
+    EXPECT_EQ(orca.TimesSaid(kPalmHelp), 1) << "Orca said:" << orca.All();
     gtk_test::PressKeys({"Right"});
     EXPECT_SAYS("Level 4 of 5");
     gtk_test::PressKeys({"Home"});
@@ -190,20 +241,22 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     gtk_test::PressKeys({"End"});
     EXPECT_SAYS("Level 5 of 5, strongest");
     ASSERT_TRUE(KeyTo(W(page.StvLevelSlider)));
-    EXPECT_SAYS("Sensitivity", "slider", "Level 3 of 5");
+    EXPECT_TRUE(orca.Hears("How light a touch the pad answers to.")) << "Orca said:" << orca.Since();
+    EXPECT_EQ(orca.TimesSaidSince("Level 3 of 5"), 1) << "Orca said:" << orca.Since();
+    EXPECT_SAYS("Sensitivity", "slider", "Level 3 of 5", "How light a touch the pad answers to.");
     gtk_test::PressKeys({"Left"});
     EXPECT_SAYS("Level 2 of 5");
 
-    // The switch and the pad's picture.
+    // The switch and the pad's picture, with its keys.
     ASSERT_TRUE(KeyTo(W(page.SmartAreaToggle)));
     EXPECT_SAYS("SmartArea check box checked", "While on, the touchpad treats the marked part");
     ASSERT_TRUE(KeyTo(W(page.SmartAreaCanvas)));
-    EXPECT_SAYS("SmartArea on the pad", "from 15 % to 85 % across, from 15 % to 85 % down");
+    EXPECT_SAYS("SmartArea on the pad", "from 15 % to 85 % across, from 15 % to 85 % down",
+                "Alt with them its left or top edge");
     gtk_test::PressKeys({"Right"});
     EXPECT_SAYS("from 16 % to 86 % across");
     ASSERT_TRUE(KeyTo(W(page.SmartAreaToggle), "shift+Tab"));
-    orca.Skip();
-    gtk_test::PressKeys({"space"});
+    ASSERT_TRUE(ToggleSwitch(page, orca)) << "Orca said:" << orca.Since();
     EXPECT_SAYS("not checked");
     // The dimmed picture is unavailable: Tab passes it by.
     EXPECT_TRUE(gtk_test::PumpUntil([&] { return !W(page.SmartAreaCanvas).is_sensitive(); }));
@@ -211,10 +264,17 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     EXPECT_SAYS("Reset", "push button", "Factory settings");
     ASSERT_TRUE(KeyTo(W(page.SmartAreaToggle), "shift+Tab"));
     EXPECT_FALSE(orca.EverSaid("SmartArea on the pad unavailable")) << "the dimmed picture took the focus";
-    gtk_test::PressKeys({"space"});
+    ASSERT_TRUE(ToggleSwitch(page, orca)) << "Orca said:" << orca.Since();
     EXPECT_SAYS("checked");
-    ASSERT_TRUE(KeyTo(W(page.SystemSettingsButton)));
-    EXPECT_SAYS("System touchpad settings", "push button");
+
+    // A reset says what it did, through the control the focus goes on to
+    // from the button, which the reset leaves unusable.
+    ASSERT_TRUE(KeyTo(W(page.ResetDefaultsButton)));
+    orca.Skip();
+    gtk_test::PressKeys({"Return"});
+    ASSERT_TRUE(BannerShows(page, BannerMessage::ResetDone));
+    EXPECT_TRUE(W(page.SystemSettingsButton).has_focus());
+    EXPECT_SAYS("System touchpad settings", "push button", "Factory settings restored.");
     ASSERT_TRUE(KeyTo(W(page.DeviceCommandButton)));
     EXPECT_SAYS("Run the touchpad's own command", "push button");
 
@@ -242,21 +302,21 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     gtk_test::PressKeys({"Left"});
     ASSERT_TRUE(BannerShows(page, std::nullopt));
 
+    // Changes made elsewhere while the user stays: the page reads them within
+    // its read interval, with Orca settled in the window.
     ASSERT_TRUE(Emulator("touchpad off"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, BannerMessage::TouchpadOff));
     EXPECT_SAYS("The touchpad is switched off.");
     ASSERT_TRUE(Emulator("touchpad on"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, std::nullopt));
 
     ASSERT_TRUE(Emulator("bios lock"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, BannerMessage::BiosLocked));
     EXPECT_SAYS("locked in the firmware setup");
     ASSERT_TRUE(Emulator("bios unlock"));
-    SwitchAwayAndBack(page);
     ASSERT_TRUE(BannerShows(page, std::nullopt));
+    EXPECT_SAYS("The touchpad's settings are unlocked");
+    EXPECT_EQ(orca.TimesSaid("locked in the firmware setup"), 1) << "Orca said:" << orca.All();
 
     // What needs the user's action takes the focus to the banner.
     ASSERT_TRUE(KeyTo(W(page.PalmRejectionSlider)));
@@ -290,6 +350,15 @@ TEST_F(OrcaEndToEnd, SaysEveryControlItsValueInWordsAndEveryBanner) {
     gtk_test::PressKeys({"Return"});
     ASSERT_TRUE(BannerShows(page, BannerMessage::NoSettingsProgram));
     EXPECT_SAYS("No program for the system's touchpad settings was found.");
+
+    // Nothing of the toolkit's own names, and each message once.
+    for (const char* internal : {"gtkmm", "Gtk"}) {
+      EXPECT_FALSE(orca.EverSaid(internal)) << internal << "; Orca said:" << orca.All();
+    }
+    for (const char* once : {"Factory settings restored.", "The touchpad's driver did not accept its command.",
+                             "The touchpad's settings are unlocked"}) {
+      EXPECT_EQ(orca.TimesSaid(once), 1) << once << "; Orca said:" << orca.All();
+    }
   });
 }
 

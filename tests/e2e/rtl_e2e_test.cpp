@@ -26,9 +26,11 @@ TEST(RightToLeftEndToEnd, MirrorsThePageButNotThePad) {
   session.Run([&](MainPage& page) {
     auto& root = e2e::WidgetOf(*page.LayoutRoot);
     EXPECT_EQ(page.LayoutRoot->GetFlowDirection(), platform::ui::FlowDirection::RightToLeft);
-    EXPECT_EQ(RightEdgeIn(*page.HeaderText, root), root.get_width() - 10);
-    EXPECT_EQ(RightEdgeIn(*page.PalmRejectionSlider, root), root.get_width() - 10);
-    EXPECT_EQ(RightEdgeIn(*page.SmartAreaCanvas, root), root.get_width() - 150);
+    // The markup's side margin, from the right.
+    constexpr int kSideMargin = 6;
+    EXPECT_EQ(RightEdgeIn(*page.HeaderText, root), root.get_width() - kSideMargin);
+    EXPECT_EQ(RightEdgeIn(*page.PalmRejectionSlider, root), root.get_width() - kSideMargin);
+    EXPECT_EQ(RightEdgeIn(*page.SmartAreaCanvas, root), root.get_width() - kSideMargin);
 
     // Left margin 500 of a 300-wide pad: the rectangle starts 15 from the pad's physical left.
     auto& rect = *page.SmartAreaRect;

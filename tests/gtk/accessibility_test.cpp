@@ -5,7 +5,9 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,15 +74,27 @@ TEST_F(PageAccessibility, TheSmartAreaIsOneFocusableControlDescribedByItsArea) {
   // The rectangle is drawing only, not a nameless object of its own.
   EXPECT_TRUE(gtk_test_accessible_has_role(Accessible(Widget(16)), GTK_ACCESSIBLE_ROLE_NONE));
 
+  // The area, then the keys, for the focus to find; a key step while it has
+  // the focus says the area alone.
+  constexpr const char* kKeys =
+      "Arrow keys move the area, Shift with them its right or bottom edge, Alt with them its left or top edge, Ctrl "
+      "in small steps.";
   auto element = Element<ui::Canvas>(13);
   element->SetDescribedArea({15, 85, 15, 85});
-  EXPECT_EQ(
-      PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "from 15 % to 85 % across, from 15 % to 85 % down"),
-      "");
+  EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                             (std::string("from 15 % to 85 % across, from 15 % to 85 % down. ") + kKeys).c_str()),
+            "");
+  appWindow->SetContent(page);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  ASSERT_TRUE(canvas.grab_focus());
   element->SetDescribedArea({16, 86, 14.9, 84.9});  // after a key step
   EXPECT_EQ(PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
                              "from 16 % to 86 % across, from 14.9 % to 84.9 % down"),
             "");
+  ASSERT_TRUE(Widget(4).grab_focus());
+  const std::string whole = std::string("from 16 % to 86 % across, from 14.9 % to 84.9 % down. ") + kKeys;
+  EXPECT_TRUE(gtk_test::PumpUntil(
+      [&] { return PropertyMismatch(canvas, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, whole.c_str()).empty(); }));
 }
 
 TEST(AreaDescription, PutsInRoundedNumbersWithTheLocalesSeparator) {
@@ -98,14 +112,57 @@ TEST_F(PageAccessibility, EachSliderStepHasAValueText) {
     const char* text;
   };
   const Case cases[] = {{1, "Level 1 of 5, lightest"}, {3, "Level 3 of 5"}, {5, "Level 5 of 5, strongest"}};
+  const std::string help = "Ignores touches from a palm resting on the pad while you type.";
   for (auto [value, text] : cases) {
     slider->SetValue(value);
     EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text), "") << value;
-    // What Orca 43 speaks of a GTK 4.8 slider's value.
-    EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text), "") << value;
+    // What Orca 43 speaks of a GTK 4.8 slider when the focus comes: the value
+    // in words and the line under the caption, which the value must not push out.
+    EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, (std::string(text) + ". " + help).c_str()),
+              "")
+        << value;
   }
   Element<ui::Slider>(7)->SetValue(5);
   EXPECT_EQ(PropertyMismatch(Widget(7), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, "Level 5 of 5, highest"), "");
+  EXPECT_EQ(PropertyMismatch(Widget(7), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                             "Level 5 of 5, highest. How light a touch the pad answers to."),
+            "");
+
+  // A change while it has the focus says the value alone: the help was heard.
+  appWindow->SetContent(page);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  ASSERT_TRUE(palm.grab_focus());
+  slider->SetValue(4);
+  EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "Level 4 of 5"), "");
+  // Whole again once the focus has gone, after Orca took the next widget.
+  ASSERT_TRUE(Widget(7).grab_focus());
+  const std::string whole = "Level 4 of 5. " + help;
+  EXPECT_TRUE(gtk_test::PumpUntil(
+      [&] { return PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, whole.c_str()).empty(); }));
+}
+
+// Assistive technology reads the page in its widgets' order: the heading
+// first, the pad's picture after the switch that turns it on. No widget
+// tells it the toolkit's own name for its type.
+TEST_F(PageAccessibility, TheTreeReadsInThePagesOrderWithoutInternalNames) {
+  std::vector<std::string> order;
+  for (auto* child = Widget(1).get_first_child(); child; child = child->get_next_sibling()) {
+    order.push_back(child->get_buildable_id());
+  }
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "HeaderText");
+  auto at = [&](const char* id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+  EXPECT_LT(at("SmartAreaToggle"), at("PointerSurface"));
+  EXPECT_LT(at("PointerSurface"), at("ResetDefaultsButton"));
+  EXPECT_LT(at("ResetDefaultsButton"), at("SystemSettingsButton"));
+
+  std::function<void(Gtk::Widget&)> check = [&](Gtk::Widget& widget) {
+    const std::string name = gtk_widget_get_name(widget.gobj());
+    EXPECT_TRUE(name.find("Gtk") == std::string::npos && name.find("gtkmm") == std::string::npos)
+        << name << " (" << widget.get_buildable_id() << ")";
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) check(*child);
+  };
+  check(dynamic_cast<gtk::WidgetHolder&>(*page->Content()).GetWidget());
 }
 
 TEST_F(PageAccessibility, TheHeaderIsAHeadingAndTheLinksHaveTooltips) {
@@ -142,9 +199,12 @@ TEST_F(PageAccessibility, NewsIsSaidThroughTheFocusedControlWhichThenGetsItsOwnD
   banner->Show(ui::BannerMessage::WriteFailed, "");
   EXPECT_TRUE(palm.has_focus());
   EXPECT_TRUE(gtk::IsAnnouncing(palm));
-  EXPECT_EQ(PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                             "The touchpad did not take the change. The page shows what the touchpad holds."),
-            "");
+  // After the focus that just came has been told.
+  EXPECT_TRUE(gtk_test::PumpUntil([&] {
+    return PropertyMismatch(palm, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                            "The touchpad did not take the change. The page shows what the touchpad holds.")
+        .empty();
+  }));
   // A value shown meanwhile waits for the news to end.
   Element<ui::Slider>(4)->SetValue(3);
   ASSERT_TRUE(gtk_test::PumpUntil([&] { return !gtk::IsAnnouncing(palm); }));
@@ -157,11 +217,54 @@ TEST_F(PageAccessibility, NewsIsSaidThroughTheFocusedControlWhichThenGetsItsOwnD
   auto& retry = dynamic_cast<gtk::StatusBannerElement&>(*banner).ActionButton();
   EXPECT_TRUE(window->child_focus(Gtk::DirectionType::TAB_FORWARD));
   EXPECT_TRUE(retry.has_focus());
-  // Its going hands the focus back to the page.
+  // Its going hands the focus back to the page, and leaves nothing in the
+  // accessibility tree that could still be read.
   banner->Hide();
   EXPECT_FALSE(retry.has_focus());
   EXPECT_FALSE(strip.get_focusable());
   EXPECT_NE(window->get_focus(), nullptr);
+  EXPECT_TRUE(gtk_test::PumpUntil([&] { return !Widget(20).get_visible(); }));
+}
+
+TEST_F(PageAccessibility, TheEndOfABiosLockIsSaidThroughTheFocusedControl) {
+  appWindow->SetContent(page);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  auto& link = Widget(12);
+  ASSERT_TRUE(link.grab_focus());
+  auto banner = Element<ui::StatusBanner>(20);
+  banner->Show(ui::BannerMessage::BiosLocked, "");
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return !gtk::IsAnnouncing(link); }));
+  banner->Hide();
+  EXPECT_TRUE(gtk::IsAnnouncing(link));
+  EXPECT_EQ(PropertyMismatch(link, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                             "The touchpad's settings are unlocked and can be changed here again."),
+            "");
+}
+
+// GTK 4.8 drops the focus ring a while after the last key; a banner that
+// comes meanwhile must not leave a keyboard user without it, and a focus the
+// page moves on is shown where it lands.
+TEST_F(PageAccessibility, TheFocusStaysVisibleThroughABannerAndWhereThePageMovesIt) {
+  appWindow->SetContent(page);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  auto& palm = Widget(4);
+  gtk_test::PointerMove(gtk_test::ToScreen(palm, 2, 2));
+  ASSERT_TRUE(palm.grab_focus());
+  gtk_test::PressKeys({"Right"});
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return Element<ui::Slider>(4)->Value() == 2; }));
+  ASSERT_TRUE(window->get_focus_visible());
+  Element<ui::StatusBanner>(20)->Show(ui::BannerMessage::WriteFailed, "");
+  // Longer than GTK waits before it hides the ring.
+  EXPECT_FALSE(gtk_test::PumpUntil([&] { return !window->get_focus_visible(); }, std::chrono::seconds(4)));
+  EXPECT_TRUE(palm.has_visible_focus());
+
+  // After a click the ring goes as GTK decides; a focus the page moves is
+  // shown again.
+  gtk_test::PointerClick(gtk_test::ToScreen(Widget(3), 2, 2));
+  window->set_focus_visible(false);
+  Element<ui::Slider>(4)->SetIsEnabled(false);
+  EXPECT_TRUE(Widget(7).has_focus());
+  EXPECT_TRUE(window->get_focus_visible());
 }
 
 double Luminance(const Gdk::RGBA& c) {

@@ -91,54 +91,121 @@ class PageLayout : public ::testing::Test {
   std::shared_ptr<RecordingPage> page;
 };
 
-TEST_F(PageLayout, ABannerMovesNoControlAndLeavesTheWindowItsSize) {
+// The banner heads the page while it shows, in room of its own: the page
+// moves down by the banner's height, and the window keeps its size.
+// Without it nothing but the page's margin stands above the heading.
+TEST_F(PageLayout, ABannerTakesOnlyItsOwnRoomAndLeavesTheWindowItsSize) {
   ASSERT_TRUE(gtk_test::ShowAndWait(*window));
   const auto before = Placements();
+  EXPECT_LE(before.at(3).y, 16) << "the band above the heading";
   const int width = window->get_width(), height = window->get_height();
   auto& revealer = dynamic_cast<Gtk::Revealer&>(Banner().GetWidget());
   using ui::BannerMessage;
   for (auto message : {BannerMessage::LookingForTouchpad, BannerMessage::NoTouchpad, BannerMessage::Disconnected,
                        BannerMessage::ReadFailed, BannerMessage::WriteFailed, BannerMessage::CommandFailed,
                        BannerMessage::NotAnswering, BannerMessage::BiosLocked, BannerMessage::TouchpadOff,
-                       BannerMessage::NoSettingsProgram, BannerMessage::CommandSent}) {
+                       BannerMessage::NoSettingsProgram, BannerMessage::CommandSent, BannerMessage::ResetDone,
+                       BannerMessage::ResetDoneSwitchedOn}) {
     const char* detail = message == BannerMessage::ReadFailed ? "Input/output error" : "";
     Banner().Show(message, detail);
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return revealer.get_child_revealed(); }));
-    gtk_test::PumpPending();
     const std::string what = gtk::BannerMessageText(message);
-    EXPECT_EQ(Placements(), before) << what;
+    // The slide ends with the banner at its full height.
+    ASSERT_TRUE(gtk_test::PumpUntil([&] {
+      return BoundsIn(revealer, *window).height == BoundsIn(*revealer.get_child(), *window).height;
+    })) << what;
+    gtk_test::PumpPending();
+    const Box strip = BoundsIn(*revealer.get_child(), *window);
+    const double moved = Placements().at(3).y - before.at(3).y;
+    EXPECT_NEAR(moved, strip.height, 1.0) << what;
+    // Below the heading a text may wrap anew, where a scroll bar came.
+    for (const auto& [id, box] : Placements()) {
+      EXPECT_GE(box.y, before.at(id).y + moved - 0.5) << what << ": element " << id;
+    }
     EXPECT_EQ(window->get_width(), width) << what;
     EXPECT_EQ(window->get_height(), height) << what;
-    // It lies in the room kept for it, over the header at most.
-    const Box strip = BoundsIn(*revealer.get_child(), *window);
-    EXPECT_LE(strip.y + strip.height, before.at(5).y) << what << ": it covers the first caption";
+    EXPECT_LE(strip.y + strip.height, Placements().at(3).y) << what << ": it covers the heading";
   }
   Banner().Hide();
-  ASSERT_TRUE(gtk_test::PumpUntil([&] { return !revealer.get_child_revealed(); }));
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return !revealer.get_visible(); }));
+  gtk_test::PumpPending();
   EXPECT_EQ(Placements(), before);
   EXPECT_EQ(window->get_width(), width);
   EXPECT_EQ(window->get_height(), height);
 }
 
-TEST_F(PageLayout, ThePageScrollsInASmallWindowAndStandsCentredInALargeOne) {
+// Every text the user reads, with its own extent, in `in`'s coordinates.
+void CollectLabels(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels);
+Box TextBounds(Gtk::Label& label, Gtk::Widget& in) {
+  const Box box = BoundsIn(label, in);
+  int offsetX = 0, offsetY = 0;
+  gtk_label_get_layout_offsets(label.gobj(), &offsetX, &offsetY);
+  Pango::Rectangle ink, logical;
+  label.get_layout()->get_pixel_extents(ink, logical);
+  return {box.x + offsetX + logical.get_x(), box.y + offsetY + logical.get_y(), double(logical.get_width()),
+          double(logical.get_height())};
+}
+
+// At 360 pixels, a phone's width, the texts wrap: nothing needs scrolling
+// sideways and no text runs past its label or the window.
+TEST_F(PageLayout, At360PixelsTheTextsWrapAndThePageScrollsOnlyUpAndDown) {
   window->set_default_size(360, 300);
   ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  Banner().Show(ui::BannerMessage::NoTouchpad, "");
+  auto& revealer = dynamic_cast<Gtk::Revealer&>(Banner().GetWidget());
+  ASSERT_TRUE(gtk_test::PumpUntil([&] { return revealer.get_child_revealed(); }));
   ASSERT_TRUE(gtk_test::PumpUntil([&] { return window->get_width() == 360 && window->get_height() == 300; }))
       << window->get_width() << " x " << window->get_height();
-  auto vertical = Scroller().get_vadjustment(), horizontal = Scroller().get_hadjustment();
+  gtk_test::PumpPending();
+  auto vertical = Scroller().get_vadjustment();
   EXPECT_GT(vertical->get_upper(), vertical->get_page_size());
-  EXPECT_GT(horizontal->get_upper(), horizontal->get_page_size());
+  EXPECT_EQ(Scroller().property_hscrollbar_policy().get_value(), Gtk::PolicyType::NEVER);
+  const Box area = BoundsIn(PageArea(), Scroller());
+  EXPECT_GE(area.x, 0) << area;
+  EXPECT_LE(area.x + area.width, Scroller().get_width()) << area;
 
+  std::vector<Gtk::Label*> labels;
+  CollectLabels(PageArea(), labels);
+  EXPECT_GE(labels.size(), 16u);
+  for (auto* label : labels) {
+    if (!label->is_drawable()) continue;  // the banner's hidden button
+    const Box text = TextBounds(*label, *label);
+    EXPECT_LE(text.x + text.width, label->get_width() + 0.5) << label->get_text() << " is cut off";
+    const Box inPage = TextBounds(*label, Scroller());
+    EXPECT_GE(inPage.x, 0) << label->get_text();
+    EXPECT_LE(inPage.x + inPage.width, Scroller().get_width()) << label->get_text();
+  }
+  // The pad's picture whole in the width too.
+  const Box pad = BoundsIn(Widget(13), Scroller());
+  EXPECT_GE(pad.x, 0);
+  EXPECT_LE(pad.x + pad.width, Scroller().get_width()) << pad;
+}
+
+// The window cannot be made so small that the page stops being usable: the
+// width keeps the controls whole, the height a control below the banner.
+TEST_F(PageLayout, TheWindowKeepsAUsableSize) {
+  window->set_default_size(200, 100);
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
+  gtk_test::PumpPending();
+  EXPECT_GE(window->get_width(), 340);
+  EXPECT_LE(window->get_width(), 360) << "a 360-pixel screen must still hold the window";
+  EXPECT_GE(window->get_height(), 200);
+}
+
+TEST_F(PageLayout, ThePageStandsCentredInALargeWindow) {
   // As large as the screen allows: at scale 2 that is 640 x 512.
+  ASSERT_TRUE(gtk_test::ShowAndWait(*window));
   Gdk::Rectangle screen;
   window->get_display()->get_monitor_at_surface(window->get_surface())->get_geometry(screen);
   const int large = screen.get_width();
   window->set_default_size(large, screen.get_height());
   ASSERT_TRUE(gtk_test::PumpUntil([&] { return window->get_width() == large; }));
   gtk_test::PumpPending();
-  const Box area = BoundsIn(PageArea(), *window);
+  // Centred in the view beside the scroll bar, if the page is taller.
+  auto& view = *Scroller().get_child();
+  const Box area = BoundsIn(PageArea(), view);
   ASSERT_LT(area.width, large);
-  EXPECT_NEAR(area.x, large - area.x - area.width, 1.0) << area;
+  EXPECT_NEAR(area.x, view.get_width() - area.x - area.width, 1.0) << area;
   EXPECT_EQ(area.y, 0);
 }
 

@@ -78,20 +78,22 @@ TEST_F(Construction, AnyOtherLayoutDirectionMirrorsThePage) {
       platform::ui::UIElement* element;
       Thickness margin;
     };
+    // The markup's own margins, from the other side (the headless markup
+    // gives each element its place as its left and top margin).
     const Expected expected[] = {
         {page->HeaderText.get(), {0, 20, 10, 0}},
         {page->PalmRejectionLabel.get(), {0, 80, 10, 0}},
-        {page->PalmRejectionSlider.get(), {0, 124, 10, 0}},
-        {page->StvLevelLabel.get(), {0, 190, 10, 0}},
-        {page->StvLevelSlider.get(), {0, 234, 10, 0}},
-        {page->SmartAreaLabel.get(), {0, 300, 10, 0}},
-        {page->SmartAreaToggle.get(), {0, 340, 10, 0}},
-        {page->LinksHeaderText.get(), {0, 550, 10, 0}},
-        {page->SystemSettingsButton.get(), {0, 570, 10, 0}},
-        {page->DeviceCommandButton.get(), {0, 590, 10, 0}},
-        {page->SmartAreaCanvas.get(), {0, 350, 150, 0}},
-        {page->ResetDefaultsLabel.get(), {0, 470, 10, 0}},
-        {page->ResetDefaultsButton.get(), {0, 500, 10, 0}},
+        {page->PalmRejectionSlider.get(), {0, 120, 10, 0}},
+        {page->StvLevelLabel.get(), {0, 170, 10, 0}},
+        {page->StvLevelSlider.get(), {0, 210, 10, 0}},
+        {page->SmartAreaLabel.get(), {0, 260, 10, 0}},
+        {page->SmartAreaToggle.get(), {0, 300, 440, 0}},
+        {page->LinksHeaderText.get(), {0, 570, 10, 0}},
+        {page->SystemSettingsButton.get(), {0, 600, 10, 0}},
+        {page->DeviceCommandButton.get(), {0, 640, 10, 0}},
+        {page->SmartAreaCanvas.get(), {0, 310, 20, 0}},
+        {page->ResetDefaultsLabel.get(), {0, 430, 440, 0}},
+        {page->ResetDefaultsButton.get(), {0, 460, 440, 0}},
     };
     for (const auto& [element, margin] : expected) {
       EXPECT_EQ(element->GetFlowDirection(), FlowDirection::RightToLeft) << direction;

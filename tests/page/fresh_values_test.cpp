@@ -197,7 +197,10 @@ TEST_F(FreshValues, ResetShowsAndWritesTheDefaultsOnceByTheSlidersRules) {
   EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
   EXPECT_EQ(page->StvLevelSlider->Value(), 1);
   EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, 4, 0, 1, 500, 1500, 2500, 0}}));
-  // It switched the touchpad on: the banner that said it was off goes.
+  // It switched the touchpad on: the banner that said it was off goes, and
+  // the confirmation says the reset did it.
+  EXPECT_EQ(Shown(), platform::ui::BannerMessage::ResetDoneSwitchedOn);
+  Advance(MainPage::kConfirmationFor);
   EXPECT_EQ(Shown(), std::nullopt);
 }
 

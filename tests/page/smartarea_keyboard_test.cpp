@@ -62,7 +62,10 @@ TEST_F(SmartAreaKeyboard, AKeyThatChangesNothingSendsNothingButIsStillTaken) {
   for (int i = 0; i < 65; ++i) Press(VirtualKey::Left, true);  // 60 to the minimum, then refused
   EXPECT_EQ(Writes().size(), 60u);
   EXPECT_EQ(TouchpadSettings.Current.SmartArea_Right_range, 9000);
-  EXPECT_FALSE(Press(VirtualKey::Left, false, false, true));  // Alt alone is the window's
+  // Alt moves the left edge, which stands at the side already.
+  ClearRequests();
+  EXPECT_TRUE(Press(VirtualKey::Left, false, false, true));
+  EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(SmartAreaKeyboard, KeysKeepThePointersGuards) {

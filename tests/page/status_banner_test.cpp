@@ -34,7 +34,9 @@ TEST(ChooseBanner, TheMostImportantCauseSpeaks) {
                           .biosLocked = true,
                           .touchpadOff = true,
                           .noSettingsProgram = true,
-                          .commandSent = true};
+                          .commandSent = true,
+                          .resetDone = true,
+                          .resetSwitchedOn = true};
   // Each row takes the winner of the row before away.
   std::vector<Case> cases;
   BannerCauses c = everything;
@@ -63,6 +65,10 @@ TEST(ChooseBanner, TheMostImportantCauseSpeaks) {
   c.noSettingsProgram = false;
   cases.push_back({c, BannerMessage::CommandSent});
   c.commandSent = false;
+  cases.push_back({c, BannerMessage::ResetDoneSwitchedOn});
+  c.resetSwitchedOn = false;
+  cases.push_back({c, BannerMessage::ResetDone});
+  c.resetDone = false;
   cases.push_back({c, std::nullopt});
   for (size_t i = 0; i < cases.size(); ++i) {
     auto choice = ChooseBanner(cases[i].causes);
@@ -326,6 +332,41 @@ TEST_F(StatusBannerPage, TheTouchpadSwitchedOffOutsideIsShownAndNotSwitchedBackO
   ASSERT_TRUE(UserClick(*page->ResetDefaultsButton));  // the reset switches it on, as the banner says
   Pump();
   EXPECT_EQ(touchpad->Settings()[InMemoryTouchpad::kTPOnOff], 1);
+  EXPECT_EQ(Shown(), BannerMessage::ResetDoneSwitchedOn);
+  Advance(MainPage::kConfirmationFor);
+  EXPECT_EQ(Shown(), std::nullopt);
+}
+
+// What the user did last speaks: a reset and the device command are
+// confirmed, each replacing an older result.
+TEST_F(StatusBannerPage, AResetIsConfirmedAndTheLatestResultReplacesTheOneBefore) {
+  ConstructAndShow();
+  ui.launcher->DeclineLaunches(true);
+  ASSERT_TRUE(UserClick(*page->SystemSettingsButton));
+  Pump();
+  EXPECT_EQ(Shown(), BannerMessage::NoSettingsProgram);
+  ASSERT_TRUE(UserClick(*page->DeviceCommandButton));
+  Pump();
+  EXPECT_EQ(Shown(), BannerMessage::CommandSent);
+  ASSERT_TRUE(UserClick(*page->ResetDefaultsButton));
+  Pump();
+  EXPECT_EQ(Shown(), BannerMessage::ResetDone);
+  // The command's end, timed from before, does not end the reset's.
+  ASSERT_TRUE(UserClick(*page->SystemSettingsButton));
+  Pump();
+  EXPECT_EQ(Shown(), BannerMessage::NoSettingsProgram);
+}
+
+TEST_F(StatusBannerPage, AFailedResetIsNotConfirmed) {
+  ConstructAndShow();
+  touchpad->FailCommand(InMemoryTouchpad::kSetUserData, kEIO);
+  ASSERT_TRUE(UserClick(*page->ResetDefaultsButton));
+  Pump();
+  EXPECT_EQ(Shown(), BannerMessage::WriteFailed);
+  touchpad->FailCommand(InMemoryTouchpad::kSetUserData, std::nullopt);
+  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 2));
+  Pump();
+  EXPECT_EQ(Shown(), std::nullopt);
 }
 
 TEST_F(StatusBannerPage, ABiosLockAndUnlockWhileOpenAreShown) {

@@ -37,8 +37,11 @@ TEST(SmartAreaKeys, ChordsChooseThePartAndTheStep) {
       {Key(VirtualKey::End, true), SmartAreaKeyStep{FarEdge, 10000, 0}},
       {Key(VirtualKey::PageUp), SmartAreaKeyStep{Whole, 0, -1000}},
       {Key(VirtualKey::PageDown, true, false, true), SmartAreaKeyStep{NearEdge, 0, 1000}},
-      // Left to the window: Alt alone, Ctrl with the page and side keys.
-      {Key(VirtualKey::Left, false, false, true), std::nullopt},
+      // Alt alone does the same: window managers take Alt+Shift+arrows.
+      {Key(VirtualKey::Left, false, false, true), SmartAreaKeyStep{NearEdge, -100, 0}},
+      {Key(VirtualKey::Down, false, false, true), SmartAreaKeyStep{NearEdge, 0, 100}},
+      {Key(VirtualKey::Home, false, false, true), SmartAreaKeyStep{NearEdge, -10000, 0}},
+      // Left to the window: Ctrl with the page and side keys.
       {Key(VirtualKey::PageDown, false, true), std::nullopt},
       {Key(VirtualKey::Home, false, true), std::nullopt},
   };

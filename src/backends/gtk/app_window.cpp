@@ -2,14 +2,21 @@
 
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/gestureclick.h>
 
 #include <utility>
 
+#include "backends/gtk/accessible_description.h"
 #include "backends/gtk/pointer_cursor_names.h"
 #include "backends/gtk/widget_element.h"
 #include "platform/ui/page.h"
 
 namespace platform::gtk {
+namespace {
+// Long enough for Orca to have taken the focus in the window.
+constexpr unsigned kTitleAfter = 600;  // ms
+}  // namespace
 
 void WindowCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
   if (!cursor) return;
@@ -21,9 +28,13 @@ void WindowCursor::SetPointerCursor(std::shared_ptr<ui::CoreCursor> cursor) {
 AppWindow::AppWindow(Gtk::Window& window, std::shared_ptr<Dispatcher> dispatcher)
     : window_(window), dispatcher_(std::move(dispatcher)), cursor_(std::make_shared<WindowCursor>(window)) {
   activeChanged_ = window_.property_is_active().signal_changed().connect([this] { OnActiveChanged(); });
+  KeepFocusVisible();
+  FollowFocusChanges(window_);
 }
 
 AppWindow::~AppWindow() {
+  titleAgain_.disconnect();
+  focusVisibleChanged_.disconnect();
   firstShowing_.disconnect();
   activeChanged_.disconnect();
   if (frame_) frame_->Navigated.Remove(navigated_);
@@ -83,12 +94,54 @@ bool AppWindow::IsShown() const {
          (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
 }
 
+// GTK 4.8 hides the focus ring while the focus stays where it was (a
+// while after the last key, or when a control the user is on changes): a
+// keyboard user who waits for the touchpad, or reads a banner, loses their
+// place. Once a key is pressed the ring stays until the pointer is used.
+void AppWindow::KeepFocusVisible() {
+  auto keys = Gtk::EventControllerKey::create();
+  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  keys->signal_key_pressed().connect(
+      [this](guint, guint, Gdk::ModifierType) {
+        keyboardLast_ = true;
+        // Also for a key the focused control takes (an arrow on a slider):
+        // GTK shows the ring only for a key that moves the focus.
+        if (!window_.get_focus_visible()) window_.set_focus_visible(true);
+        return false;
+      },
+      false);
+  window_.add_controller(keys);
+  auto clicks = Gtk::GestureClick::create();
+  clicks->set_button(0);
+  clicks->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  clicks->signal_pressed().connect([this](int, double, double) { keyboardLast_ = false; });
+  window_.add_controller(clicks);
+  focusVisibleChanged_ = window_.property_focus_visible().signal_changed().connect([this] {
+    if (keyboardLast_ && !window_.get_focus_visible()) window_.set_focus_visible(true);
+  });
+}
+
+// Orca 43 says nothing of a GTK 4.8 window's title when the window becomes
+// active, but it says a new name of the window it is in. The same title
+// again, once Orca has taken the window's focus, makes it say the title; it
+// says the same name only once, so a later return stays quiet.
+void AppWindow::SayTitleSoon() {
+  titleAgain_.disconnect();
+  titleAgain_ = Glib::signal_timeout().connect(
+      [this] {
+        if (window_.is_active()) window_.set_title(window_.get_title());
+        return false;
+      },
+      kTitleAfter);
+}
+
 // Only a return counts: the first activation comes with the window itself.
 void AppWindow::OnActiveChanged() {
   if (!window_.is_active()) {
     lostFocus_ = true;
     return;
   }
+  SayTitleSoon();
   if (!lostFocus_) return;
   lostFocus_ = false;
   Reactivated.Raise();

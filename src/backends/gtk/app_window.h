@@ -42,6 +42,8 @@ class AppWindow : public ui::Window {
   void Show(const ObjectPtr& content);
   void OnActiveChanged();
   void Present();
+  void KeepFocusVisible();
+  void SayTitleSoon();
 
   Gtk::Window& window_;
   std::shared_ptr<Dispatcher> dispatcher_;
@@ -50,6 +52,9 @@ class AppWindow : public ui::Window {
   std::shared_ptr<ui::Frame> frame_;
   EventToken navigated_;
   sigc::connection activeChanged_;
+  sigc::connection focusVisibleChanged_;
+  sigc::connection titleAgain_;
+  bool keyboardLast_ = false;
   bool lostFocus_ = false;
   bool presented_ = false;
   bool contentReady_ = false;

@@ -33,10 +33,11 @@ class ControlElement : public WidgetElement<Interface> {
 // when the value, clamped to the range, actually changes; setting it directly
 // keeps the double exactly, where the scale itself would round to its digits.
 // `stepTexts` are what assistive technology hears at each whole step from the
-// lowest on; without them it hears the number.
+// lowest on; without them it hears the number. `help`, the line under its
+// caption, follows the step's text in its description.
 class SliderElement : public ControlElement<ui::Slider> {
  public:
-  SliderElement(Gtk::Scale& scale, std::vector<std::string> stepTexts);
+  SliderElement(Gtk::Scale& scale, std::vector<std::string> stepTexts, std::string help);
   ~SliderElement() override;
   double Value() const override;
   void SetValue(double value) override;
@@ -46,6 +47,7 @@ class SliderElement : public ControlElement<ui::Slider> {
 
   Glib::RefPtr<Gtk::Adjustment> adjustment_;
   std::vector<std::string> stepTexts_;
+  std::string help_;
   sigc::connection valueChanged_;
 };
 

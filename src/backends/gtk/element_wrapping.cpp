@@ -27,6 +27,14 @@ std::string MarkupText(const Glib::RefPtr<Gtk::Builder>& builder, const std::str
   auto texts = MarkupTexts(builder, list);
   return texts.empty() ? std::string() : texts.front();
 }
+
+// The line under a slider's caption, named after it: PalmRejectionSlider's
+// is PalmRejectionHint. Empty when the markup has none.
+std::string HintOf(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& slider) {
+  const auto base = slider.substr(0, slider.rfind("Slider"));
+  GObject* object = gtk_builder_get_object(builder->gobj(), (base + "Hint").c_str());
+  return object && GTK_IS_LABEL(object) ? gtk_label_get_text(GTK_LABEL(object)) : "";
+}
 }  // namespace
 
 std::shared_ptr<ui::UIElement> WrapMarkupObject(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& name) {
@@ -38,7 +46,7 @@ std::shared_ptr<ui::UIElement> WrapMarkupObject(const Glib::RefPtr<Gtk::Builder>
   // before anything else wraps it.
   if (IsOfType(object, SmartAreaCanvasWidget::RegisterType())) {
     return std::make_shared<CanvasElement>(*Gtk::Builder::get_widget_derived<SmartAreaCanvasWidget>(builder, name),
-                                           MarkupText(builder, name + "AreaText"));
+                                           MarkupText(builder, name + "AreaText"), MarkupText(builder, name + "Keys"));
   }
   if (IsOfType(object, SmartAreaRectWidget::RegisterType())) {
     return std::make_shared<RectangleElement>(*Gtk::Builder::get_widget_derived<SmartAreaRectWidget>(builder, name));
@@ -55,7 +63,7 @@ std::shared_ptr<ui::UIElement> WrapMarkupObject(const Glib::RefPtr<Gtk::Builder>
     return std::make_shared<StatusBannerElement>(*revealer, *text, *action, domain ? domain : "");
   }
   if (auto* scale = dynamic_cast<Gtk::Scale*>(widget)) {
-    return std::make_shared<SliderElement>(*scale, MarkupTexts(builder, name + "Steps"));
+    return std::make_shared<SliderElement>(*scale, MarkupTexts(builder, name + "Steps"), HintOf(builder, name));
   }
   if (auto* toggle = dynamic_cast<Gtk::Switch*>(widget)) return std::make_shared<ToggleSwitchElement>(*toggle);
   if (auto* button = dynamic_cast<Gtk::Button*>(widget)) return std::make_shared<ButtonElement>(*button);

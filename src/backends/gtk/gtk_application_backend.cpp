@@ -39,6 +39,11 @@ void GtkApplicationBackend::Run(const std::function<std::shared_ptr<ui::Applicat
   gtkApplication->signal_startup().connect([&] {
     try {
       ui::SetCurrentViewQualifiers({{"LayoutDirection", LocaleLayoutDirection()}});
+      // The page mirrors itself from the qualifier read above, element by
+      // element, and keeps the pad's picture in the pad's own orientation.
+      // Left to GTK, a right-to-left locale would flip every widget a second
+      // time: the mirrored margins would land back on the left, and the
+      // picture's left edge would be drawn as the pad's right.
       Gtk::Widget::set_default_direction(Gtk::TextDirection::LTR);
       gtkWindow = std::make_unique<Gtk::ApplicationWindow>(gtkApplication);
       gtkWindow->set_title(Glib::get_application_name());

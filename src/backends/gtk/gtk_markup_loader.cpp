@@ -6,6 +6,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,16 @@ std::shared_ptr<ui::UIElement> PageRoot(
   while (top->get_parent()) top = top->get_parent();
   return std::make_shared<PanelElement>(*top);
 }
+// GTK 4.8 gives assistive technology a widget's name where it finds no
+// other, and an unnamed widget's name is its type's ("gtkmm__GtkOverlay"):
+// no container of the page has a name a user should hear.
+void HideTypeNames(Gtk::Widget& widget) {
+  if (std::string_view(gtk_widget_get_name(widget.gobj())) == G_OBJECT_TYPE_NAME(widget.gobj())) {
+    gtk_widget_set_name(widget.gobj(), "");
+  }
+  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) HideTypeNames(*child);
+}
+
 std::vector<Gtk::Widget*> TabOrder(const std::vector<std::pair<int32_t, std::shared_ptr<ui::UIElement>>>& elements) {
   std::vector<Gtk::Widget*> order;
   for (const int32_t wanted : ui::kMainPageTabOrder) {
@@ -99,6 +110,7 @@ void GtkMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri& u
   }
   CheckLevelSliders(builder);
   const auto root = PageRoot(elements);
+  HideTypeNames(dynamic_cast<const WidgetHolder&>(*root).GetWidget());
   FocusOrder::Attach(dynamic_cast<const WidgetHolder&>(*root).GetWidget(), TabOrder(elements));
   if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) page->SetContent(root);
   ui::ConnectMainPage(*connector, [&elements](const ui::PageElement& wanted) -> ObjectPtr {

@@ -4,25 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace platform::gtk {
 namespace {
 constexpr double kCornerRadius = 10;
 
-void SetColor(const Cairo::RefPtr<Cairo::Context>& cr, const Gdk::RGBA& color, double alpha) {
-  cr->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha() * alpha);
+GskRoundedRect Rounded(double width, double height) {
+  GskRoundedRect outline;
+  const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+  const float radius = static_cast<float>(std::clamp(std::min(width, height) / 2, 0.0, kCornerRadius));
+  gsk_rounded_rect_init_from_rect(&outline, &bounds, radius);
+  return outline;
 }
 
-void RoundedRectangle(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
-  r = std::clamp(std::min(w, h) / 2, 0.0, r);
-  constexpr double kQuarter = std::numbers::pi / 2;
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -kQuarter, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, kQuarter);
-  cr->arc(x + r, y + h - r, r, kQuarter, 2 * kQuarter);
-  cr->arc(x + r, y + r, r, 2 * kQuarter, 3 * kQuarter);
-  cr->close_path();
+void Fill(const Glib::RefPtr<Gtk::Snapshot>& snapshot, const Gdk::RGBA& color, double x, double y, double w, double h) {
+  const graphene_rect_t rect =
+      GRAPHENE_RECT_INIT(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+  gtk_snapshot_append_color(snapshot->gobj(), color.gobj(), &rect);
+}
+
+void Border(const Glib::RefPtr<Gtk::Snapshot>& snapshot, const GskRoundedRect& outline, float width,
+            const Gdk::RGBA& color) {
+  const float widths[4] = {width, width, width, width};
+  const GdkRGBA colors[4] = {*color.gobj(), *color.gobj(), *color.gobj(), *color.gobj()};
+  gtk_snapshot_append_border(snapshot->gobj(), &outline, widths, colors);
 }
 
 double Luminance(const Gdk::RGBA& c) {
@@ -85,40 +90,30 @@ PadColors ThemePadColors(Gtk::Widget& widget) {
   return MakePadColors(style->get_color(), background, accent);
 }
 
-void DrawPad(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const PadColors& colors) {
+void DrawPad(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double width, double height, const PadColors& colors) {
   if (width <= 0 || height <= 0) return;
-  RoundedRectangle(cr, 0.5, 0.5, width - 1, height - 1, kCornerRadius);
-  SetColor(cr, colors.surface, 1.0);
-  cr->fill_preserve();
-  cr->set_line_width(1);
-  SetColor(cr, colors.outline, 1.0);
-  cr->stroke();
-  // The split of the two buttons under the pad's lower edge.
-  // On pixel centres, so that the thin lines stay crisp, full colour.
-  const double buttons = std::floor(height * 0.82) + 0.5, middle = std::floor(width / 2) + 0.5;
-  cr->move_to(0, buttons);
-  cr->line_to(width, buttons);
-  cr->move_to(middle, buttons);
-  cr->line_to(middle, height);
-  SetColor(cr, colors.split, 1.0);
-  cr->stroke();
+  const GskRoundedRect outline = Rounded(width, height);
+  gtk_snapshot_push_rounded_clip(snapshot->gobj(), &outline);
+  Fill(snapshot, colors.surface, 0, 0, width, height);
+  // The split of the two buttons under the pad's lower edge: whole pixels,
+  // so that the thin lines stay crisp, full colour.
+  const double buttons = std::floor(height * 0.82), middle = std::floor(width / 2);
+  Fill(snapshot, colors.split, 0, buttons, width, 1);
+  Fill(snapshot, colors.split, middle, buttons, 1, height - buttons);
+  gtk_snapshot_pop(snapshot->gobj());
+  Border(snapshot, outline, 1, colors.outline);
 }
 
-void DrawFocusRing(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const PadColors& colors) {
+void DrawFocusRing(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double width, double height, const PadColors& colors) {
   if (width <= 4 || height <= 4) return;
   // Inside the pad's outline: the canvas clips whatever lies beyond it.
-  cr->set_line_width(2);
-  RoundedRectangle(cr, 1, 1, width - 2, height - 2, kCornerRadius);
-  SetColor(cr, colors.focus, 1.0);
-  cr->stroke();
+  Border(snapshot, Rounded(width, height), 2, colors.focus);
 }
 
-void DrawSmartArea(const Cairo::RefPtr<Cairo::Context>& cr, double left, double top, double width, double height,
+void DrawSmartArea(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double left, double top, double width, double height,
                    const PadColors& colors) {
   if (width <= 0 || height <= 0) return;
-  cr->rectangle(left, top, width, height);
-  SetColor(cr, colors.area, 1.0);
-  cr->fill();
+  Fill(snapshot, colors.area, left, top, width, height);
 }
 
 }  // namespace platform::gtk

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cairomm/context.h>
 #include <gdkmm/rgba.h>
+#include <gtkmm/snapshot.h>
 #include <gtkmm/widget.h>
 
 namespace platform::gtk {
@@ -26,11 +26,14 @@ PadColors ThemePadColors(Gtk::Widget& widget);
 // translucent colour counts as drawn over the other.
 double ContrastRatio(const Gdk::RGBA& color, const Gdk::RGBA& background);
 
-// Vector drawings, crisp at any scale factor: the pad's surface over the
-// whole width x height, and the SmartArea rectangle on it.
-void DrawPad(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const PadColors& colors);
-void DrawFocusRing(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const PadColors& colors);
-void DrawSmartArea(const Cairo::RefPtr<Cairo::Context>& cr, double left, double top, double width, double height,
+// The pad's surface over the whole width x height, its focus ring, and the
+// SmartArea rectangle on it, as the toolkit's own colour and border nodes:
+// crisp at any scale factor, and drawn by the renderer's programs that the
+// window's other controls have made ready already (a drawing of our own
+// cost the first frame a program and a texture of its own).
+void DrawPad(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double width, double height, const PadColors& colors);
+void DrawFocusRing(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double width, double height, const PadColors& colors);
+void DrawSmartArea(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double left, double top, double width, double height,
                    const PadColors& colors);
 
 }  // namespace platform::gtk

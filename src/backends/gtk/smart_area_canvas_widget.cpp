@@ -61,13 +61,11 @@ void SmartAreaCanvasWidget::size_allocate_vfunc(int width, int height, int basel
 
 void SmartAreaCanvasWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const int width = get_width(), height = get_height();
-  auto cr = snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height));
   const PadColors colors = ThemePadColors(*this);
-  DrawPad(cr, width, height, colors);
+  DrawPad(snapshot, width, height, colors);
   Gtk::Widget::snapshot_vfunc(snapshot);
   // Only when the keyboard brought the focus, as GTK's own controls do.
-  if (has_visible_focus())
-    DrawFocusRing(snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height)), width, height, colors);
+  if (has_visible_focus()) DrawFocusRing(snapshot, width, height, colors);
 }
 
 }  // namespace platform::gtk

@@ -30,8 +30,7 @@ void SmartAreaRectWidget::SetPlacement(const Placement& placement) {
 }
 
 void SmartAreaRectWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
-  auto cr = snapshot->append_cairo(Gdk::Rectangle(0, 0, get_width(), get_height()));
-  DrawSmartArea(cr, placement_.left, placement_.top, placement_.width, placement_.height, ThemePadColors(*this));
+  DrawSmartArea(snapshot, placement_.left, placement_.top, placement_.width, placement_.height, ThemePadColors(*this));
 }
 
 }  // namespace platform::gtk

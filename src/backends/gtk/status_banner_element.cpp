@@ -20,6 +20,8 @@ const char* StyleClass(BannerMessage message) {
     case BannerMessage::LookingForTouchpad:
     case BannerMessage::ReadingSettings:
     case BannerMessage::CommandSent:
+    case BannerMessage::ResetDone:
+    case BannerMessage::ResetDoneSwitchedOn:
       return "info";
     case BannerMessage::ReadFailed:
     case BannerMessage::WriteFailed:
@@ -31,6 +33,8 @@ const char* StyleClass(BannerMessage message) {
 }
 
 constexpr std::array<const char*, 3> kStyleClasses = {"info", "warning", "error"};
+
+const char* const kUnlockedText = N_("The touchpad's settings are unlocked and can be changed here again.");
 }  // namespace
 
 const char* BannerMessageText(BannerMessage message) {
@@ -65,6 +69,10 @@ const char* BannerMessageText(BannerMessage message) {
       return N_("The touchpad's driver accepted its command.");
     case BannerMessage::ReadingSettings:
       return N_("Reading the touchpad's settings…");
+    case BannerMessage::ResetDone:
+      return N_("Factory settings restored.");
+    case BannerMessage::ResetDoneSwitchedOn:
+      return N_("Factory settings restored. The touchpad, which was off, is switched on.");
   }
   return "";
 }
@@ -81,9 +89,18 @@ StatusBannerElement::StatusBannerElement(Gtk::Revealer& revealer, Gtk::Label& te
       action_(action),
       domain_(std::move(translationDomain)) {
   clicked_ = action_.signal_clicked().connect([this] { ActionClick.Raise(); });
+  // Out of the accessibility tree once it has gone from the screen: a hidden
+  // alert would still be read with its last message.
+  revealed_ = revealer_.property_child_revealed().signal_changed().connect([this] {
+    if (!revealer_.get_reveal_child() && !revealer_.get_child_revealed()) revealer_.set_visible(false);
+  });
+  if (!revealer_.get_reveal_child()) revealer_.set_visible(false);
 }
 
-StatusBannerElement::~StatusBannerElement() { clicked_.disconnect(); }
+StatusBannerElement::~StatusBannerElement() {
+  revealed_.disconnect();
+  clicked_.disconnect();
+}
 
 void StatusBannerElement::Show(BannerMessage message, const std::string& detail) {
   std::string text = g_dgettext(domain_.c_str(), BannerMessageText(message));
@@ -102,6 +119,7 @@ void StatusBannerElement::Show(BannerMessage message, const std::string& detail)
   const ui::BannerAction action = ui::ActionOf(message);
   action_.set_label(g_dgettext(domain_.c_str(), BannerActionText(action)));
   action_.set_visible(action != ui::BannerAction::None);
+  revealer_.set_visible(true);
   revealer_.set_reveal_child(true);
   shown_ = message;
   Announce(text);
@@ -136,7 +154,12 @@ void StatusBannerElement::Hide() {
   strip->set_focusable(false);
   revealer_.set_reveal_child(false);
   action_.set_visible(false);
+  const bool unlocked = shown_ == BannerMessage::BiosLocked;
   shown_.reset();
+  // The lock's end gives the whole page back, with no message of its own.
+  auto* window = dynamic_cast<Gtk::Window*>(revealer_.get_root());
+  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  if (unlocked && focus) AnnounceThrough(*focus, g_dgettext(domain_.c_str(), kUnlockedText));
 }
 
 }  // namespace platform::gtk

@@ -34,6 +34,7 @@ class StatusBannerElement : public WidgetElement<ui::StatusBanner> {
   Gtk::Button& action_;
   std::string domain_;
   sigc::connection clicked_;
+  sigc::connection revealed_;
   std::optional<ui::BannerMessage> shown_;
 };
 

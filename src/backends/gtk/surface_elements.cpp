@@ -11,7 +11,7 @@ namespace platform::gtk {
 void CanvasElement::SetDescribedArea(ui::AreaPercentages area) {
   if (areaSentence_.empty()) return;
   const std::string text = ui::DescribeArea(areaSentence_, area, std::localeconv()->decimal_point);
-  SetOwnDescription(widget_, text);
+  SetOwnDescription(widget_, text, keyHelp_);
 }
 
 void CanvasElement::SetOpacity(double opacity) {

@@ -21,11 +21,16 @@ class PanelElement : public WidgetElement<ui::Panel> {
 
 // The pad's picture; its declared size comes from the markup's size request.
 // `areaSentence` is the markup's description of a shown area, with the
-// numbers in braces; without one the markup's description stays.
+// numbers in braces; without one the markup's description stays. `keyHelp`
+// tells the picture's keys after the area.
 class CanvasElement : public WidgetElement<ui::Canvas> {
  public:
-  CanvasElement(SmartAreaCanvasWidget& canvas, std::string areaSentence)
-      : WidgetElement(canvas), pointer_(canvas, *this), keys_(canvas, *this), areaSentence_(std::move(areaSentence)) {}
+  CanvasElement(SmartAreaCanvasWidget& canvas, std::string areaSentence, std::string keyHelp)
+      : WidgetElement(canvas),
+        pointer_(canvas, *this),
+        keys_(canvas, *this),
+        areaSentence_(std::move(areaSentence)),
+        keyHelp_(std::move(keyHelp)) {}
   void SetDescribedArea(ui::AreaPercentages area) override;
   void SetOpacity(double opacity) override;
 
@@ -33,6 +38,7 @@ class CanvasElement : public WidgetElement<ui::Canvas> {
   PointerEvents pointer_;
   KeyEvents keys_;
   std::string areaSentence_;
+  std::string keyHelp_;
 };
 
 // The SmartArea rectangle: its size and canvas position are its placement on

@@ -10,6 +10,10 @@
 // The status banner's texts: this plus the message's number in
 // ui::BannerMessage, then its button and the line that carries the error.
 #define ORVANE_BANNER_STRING_BASE 240
+// Messages from this number on, added after the texts that follow 251, have
+// theirs from the later base.
+#define ORVANE_BANNER_FIRST_LATER 12
+#define ORVANE_BANNER_LATER_STRING_BASE 280
 #define ORVANE_BANNER_RETRY_STRING 256
 #define ORVANE_BANNER_TURN_ON_STRING 257
 #define ORVANE_BANNER_ERROR_STRING 252

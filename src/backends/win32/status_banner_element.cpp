@@ -22,6 +22,8 @@ COLORREF TintOf(BannerMessage message) {
   switch (message) {
     case BannerMessage::LookingForTouchpad:
     case BannerMessage::CommandSent:
+    case BannerMessage::ResetDone:
+    case BannerMessage::ResetDoneSwitchedOn:
       return RGB(0xE5, 0xF1, 0xFB);
     case BannerMessage::ReadFailed:
     case BannerMessage::WriteFailed:
@@ -46,7 +48,10 @@ StatusBannerElement* ElementOf(HWND strip) {
 }  // namespace
 
 std::wstring BannerMessageText(BannerMessage message) {
-  return PageText(ORVANE_BANNER_STRING_BASE + static_cast<unsigned>(message));
+  const auto number = static_cast<unsigned>(message);
+  return PageText(number < ORVANE_BANNER_FIRST_LATER
+                      ? ORVANE_BANNER_STRING_BASE + number
+                      : ORVANE_BANNER_LATER_STRING_BASE + number - ORVANE_BANNER_FIRST_LATER);
 }
 
 namespace {

@@ -10,18 +10,20 @@ namespace platform::ui {
 // What the status banner can say. The backend owns the words: it looks up the
 // translated text of a message by this id, so code never sets the text.
 enum class BannerMessage {
-  LookingForTouchpad,  // no touchpad yet, still looking
-  NoTouchpad,          // none found for a while: what to check
-  Disconnected,        // the touchpad went away; the page comes back with it
-  ReadFailed,          // reading settings, defaults or feature bits failed
-  WriteFailed,         // the touchpad did not take a change
-  CommandFailed,       // the touchpad did not take the device command
-  NotAnswering,        // a request has waited too long for its answer
-  BiosLocked,          // the firmware setup locks the touchpad's settings
-  TouchpadOff,         // the touchpad is switched off; the button switches it on
-  NoSettingsProgram,   // no program opens the system's touchpad settings
-  CommandSent,         // the device command went through (a short confirmation)
-  ReadingSettings,     // the touchpad is there and its settings are on their way
+  LookingForTouchpad,   // no touchpad yet, still looking
+  NoTouchpad,           // none found for a while: what to check
+  Disconnected,         // the touchpad went away; the page comes back with it
+  ReadFailed,           // reading settings, defaults or feature bits failed
+  WriteFailed,          // the touchpad did not take a change
+  CommandFailed,        // the touchpad did not take the device command
+  NotAnswering,         // a request has waited too long for its answer
+  BiosLocked,           // the firmware setup locks the touchpad's settings
+  TouchpadOff,          // the touchpad is switched off; the button switches it on
+  NoSettingsProgram,    // no program opens the system's touchpad settings
+  CommandSent,          // the device command went through (a short confirmation)
+  ReadingSettings,      // the touchpad is there and its settings are on their way
+  ResetDone,            // the factory settings went through (a short confirmation)
+  ResetDoneSwitchedOn,  // ... and switched the touchpad, which was off, on
 };
 
 // What the banner's one button does, and whether there is one.

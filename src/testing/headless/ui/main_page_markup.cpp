@@ -22,6 +22,9 @@ std::shared_ptr<T> Make(const char* name, const std::shared_ptr<Journal>& journa
                         Extra... extra) {
   auto element = std::make_shared<T>(name, journal, extra...);
   element->bounds = bounds;
+  // Placed as the desktop markup places its elements: by the top and the
+  // side margin in the page.
+  element->SetMargin({bounds.origin.x, bounds.origin.y, 0, 0});
   return element;
 }
 
@@ -61,6 +64,8 @@ void MainPageMarkup::LoadComponent(const ObjectPtr& component, const ui::Uri& ur
   if (!connector) ThrowFailure(failure::kInvalidCast, "the component takes no connections");
   ++loads_;
   auto elements = BuildElements(journal_);
+  // The status banner: a strip above everything.
+  auto banner = Make<HeadlessStatusBanner>("StatusBanner", journal_, {{0, 0}, 600, 40});
   // The markup's own values are not code's doing.
   journal_->Clear();
   elements_.clear();
@@ -68,8 +73,7 @@ void MainPageMarkup::LoadComponent(const ObjectPtr& component, const ui::Uri& ur
   if (auto page = std::dynamic_pointer_cast<ui::Page>(component)) {
     page->SetContent(std::dynamic_pointer_cast<ui::UIElement>(elements.front()));
   }
-  // The status banner: a strip above everything.
-  elements_["StatusBanner"] = Make<HeadlessStatusBanner>("StatusBanner", journal_, {{0, 0}, 600, 40});
+  elements_["StatusBanner"] = banner;
   ui::ConnectMainPage(*connector, [this](const ui::PageElement& element) -> ObjectPtr {
     auto found = elements_.find(std::string(element.name));
     return found == elements_.end() ? nullptr : found->second;
