@@ -20,7 +20,7 @@ bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 
 }  // namespace
 
-DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
+DeviceConnection::DeviceConnection(UiThreadLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
                                    std::chrono::milliseconds stall, Closed closed)
     : loop_(loop),
       fd_(std::move(fd)),
