@@ -242,6 +242,25 @@ TEST_F(TransportTest, AKilledDriverFailsItsPendingRequest) {
   EXPECT_EQ(hung->failure, failure::FromErrno(ECONNRESET));
 }
 
+// One held back behind a request the driver leaves unanswered never reached
+// the driver: when the driver dies, it goes to the one started again.
+TEST_F(TransportTest, ARequestHeldBackWhenTheDriverDiesGoesToTheNextDriver) {
+  using namespace std::chrono_literals;
+  ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
+  auto hung = Request(CommandRequest(0x39));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ui.RunUntil([&] { return std::chrono::steady_clock::now() - started >= 100ms; }));
+  auto heldBack = Request(CommandRequest(0x3D));
+  ui.RunPending();
+  emulator.Kill(SIGKILL);
+  emulator.Start();
+  ASSERT_TRUE(Finish(heldBack));
+  EXPECT_EQ(heldBack->failure, 0);
+  EXPECT_TRUE(hung->done);
+  EXPECT_EQ(hung->failure, failure::FromErrno(ECONNRESET));
+  EXPECT_EQ(StatusFigure(emulator, "requests"), 1);
+}
+
 TEST_F(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged) {
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));

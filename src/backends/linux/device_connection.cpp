@@ -224,6 +224,12 @@ void DeviceConnection::FinishFront() {
 }
 
 void DeviceConnection::Break(int32_t failureCode) {
+  // A driver that closed never saw what was not sent whole (a request held
+  // back behind a slow answer): that goes on the next connection.
+  if (failureCode == kConnectionClosed) {
+    for (size_t i = sent_; i < queue_.size(); ++i) untaken_.push_back(std::move(queue_[i].request));
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(sent_), queue_.end());
+  }
   auto taken = std::move(queue_);
   queue_.clear();
   sent_ = sendProgress_ = receiveProgress_ = 0;

@@ -36,7 +36,8 @@ using touchpad_protocol::RequestHeader;
 // descriptors and buffers for ever. An idle connection that the driver
 // closes is closed too, so that the next open connects again. A driver that
 // stops taking requests (a send fails) still answers those it took; those
-// not sent whole were never acted on and are handed back. Requests are sent
+// not sent whole were never acted on and are handed back, as they are when
+// the driver closes the connection. Requests are sent
 // ahead only while the front one is answered promptly, and once it has waited
 // `stall` (when that comes before the answer time-out) those not sent are
 // handed back too: an edit made while the driver leaves a request unanswered
