@@ -43,6 +43,13 @@ void DeviceConnection::Enqueue(Request request) {
     request.completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
     return;
   }
+  // Bytes a driver sent past its last answer, not yet seen by the watch,
+  // would be read as this request's answer: the stream cannot be trusted.
+  if (queue_.empty() && tookAny_ && !QuietWhileIdle()) {
+    refused_ = true;
+    untaken_.push_back(std::move(request));
+    return Close();
+  }
   const RequestHeader header{request.controlCode, request.input->Length(), request.output->Capacity()};
   queue_.push_back({EncodeRequestHeader(header), std::move(request)});
   if (queue_.size() == 1) StartDeadline();
