@@ -44,7 +44,7 @@ Cost Measure(OrvaneTouchpad::PageOnEmulator& open, double seconds) {
   const auto start = Clock::now();
   std::chrono::milliseconds advanced{0};
   while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-    ui.dispatcher->RunUntil([] { return false; }, std::chrono::milliseconds(100));
+    open.Turn([] { return false; }, std::chrono::milliseconds(100));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     ui.dispatcher->AdvanceTime(elapsed - advanced);
     advanced = elapsed;

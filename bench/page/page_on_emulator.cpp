@@ -1,5 +1,7 @@
 #include "page_on_emulator.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <string>
 
@@ -11,7 +13,7 @@ namespace OrvaneTouchpad {
 
 PageOnEmulator::PageOnEmulator() {
   emulator.Start();
-  loop = std::make_shared<platform::linux_backend::WorkerLoop>();
+  loop = std::make_shared<platform::linux_backend::UiThreadLoop>();
   platform::SetCustomDeviceBackend(std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(loop));
   page = MainPage::Create();
   ui.watchers->Last()->ReportAdded(emulator.SocketPath());
@@ -24,9 +26,27 @@ PageOnEmulator::~PageOnEmulator() {
 }
 
 bool PageOnEmulator::ShowsSettings() {
-  if (ui.dispatcher->RunUntil([] { return TouchpadSettings.PageReady; })) return true;
+  if (Turn([] { return TouchpadSettings.PageReady; }, std::chrono::seconds(10))) return true;
   std::fprintf(stderr, "the page never showed the emulator's settings\n");
   return false;
+}
+
+bool PageOnEmulator::Turn(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  bool expired = false;
+  const guint deadline = g_timeout_add(
+      static_cast<guint>(timeout.count()),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &expired);
+  for (;;) {
+    ui.dispatcher->RunPending();
+    if (done() || expired) break;
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  if (!expired) g_source_remove(deadline);
+  return done();
 }
 
 long PageOnEmulator::RequestsAnswered() const {

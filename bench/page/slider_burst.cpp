@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
   touchpad_protocol::KeepLargeBuffersResident();
   PageOnEmulator open;
   if (!open.ShowsSettings()) return 1;
-  platform::headless::HeadlessUi& ui = open.ui;
   const std::shared_ptr<MainPage>& page = open.page;
 
   // One change first, to learn how many requests a change costs once quiet.
@@ -38,7 +37,7 @@ int main(int argc, char** argv) {
     long before = -2;
     long now = open.RequestsAnswered();
     while (now != before) {
-      ui.dispatcher->RunUntil([] { return false; }, std::chrono::milliseconds(50));
+      open.Turn([] { return false; }, std::chrono::milliseconds(50));
       before = now;
       now = open.RequestsAnswered();
     }
@@ -56,8 +55,7 @@ int main(int argc, char** argv) {
   const long expected = idle + perChange * (kChanges + 1);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kChanges; ++i) platform::headless::UserDrag(*page->PalmRejectionSlider, i % 2 ? a : b);
-  const bool done =
-      ui.dispatcher->RunUntil([&] { return open.RequestsAnswered() >= expected; }, std::chrono::seconds(120));
+  const bool done = open.Turn([&] { return open.RequestsAnswered() >= expected; }, std::chrono::seconds(120));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long peak = StatusKiB("VmHWM");
 

@@ -74,7 +74,7 @@ bool TurnUntil(const std::function<bool()>& done) {
 double FullRoundTripMicros(const std::string& path, int inFlight) {
   platform::glib::GLibDispatcher ui([](std::exception_ptr error) { std::rethrow_exception(error); });
   auto backend = std::make_shared<platform::linux_backend::SocketCustomDeviceBackend>(
-      platform::linux_backend::WorkerLoop::OnThisThread());
+      std::make_shared<platform::linux_backend::UiThreadLoop>());
   const int total = kRounds * inFlight;
   int done = 0;
   std::function<void()> finished;

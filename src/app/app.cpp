@@ -39,7 +39,9 @@ void App::OnLaunched(const LaunchActivatedEventArgs& e) {
 void App::OnSuspending(const platform::ObjectPtr&, const SuspendingEventArgs&) {}
 
 void App::OnNavigationFailed(const platform::ObjectPtr&, const NavigationFailedEventArgs& e) {
-  throw platform::FailureException(platform::failure::kGeneric, "Failed to load Page " + e.SourcePageType.Name);
+  // The reason goes with it: the user of a page that cannot start reads it.
+  throw platform::FailureException(platform::failure::kGeneric,
+                                   "Failed to load Page " + e.SourcePageType.Name + ": " + e.Reason);
 }
 
 }  // namespace OrvaneTouchpad

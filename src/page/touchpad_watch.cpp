@@ -17,8 +17,9 @@ using platform::DispatcherPriority;
 namespace {
 using touchpad_protocol::kTouchpadInterfaceClass;
 
-// The watcher reports on worker threads; only the UI thread touches state,
-// so every report becomes an action queued there.
+// The watcher reports from its backend's callbacks (the Windows one on a
+// thread of its own); only the page's own actions touch state, so every
+// report becomes an action queued on the UI thread, after those before it.
 template <class... Args>
 auto QueueOnPage(const std::shared_ptr<MainPage>& page) {
   return [weak = std::weak_ptr<MainPage>(page)](Args...) {

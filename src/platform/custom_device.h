@@ -14,16 +14,18 @@ namespace platform {
 enum class DeviceAccessMode { Read, Write, ReadWrite };
 enum class DeviceSharingMode { Shared, Exclusive };
 
-// An opened device interface that takes I/O controls. Operations complete on
-// worker threads; callers take the result through AsyncOperation::Then.
+// An opened device interface that takes I/O controls. Operations complete
+// later, never inside the call that started them (on Linux on the UI
+// thread's loop, on Windows on the system's threads); callers take the
+// result through AsyncOperation::Then, on the dispatcher they name.
 class CustomDevice {
  public:
   virtual ~CustomDevice() = default;
 
   // Opens the interface with this identifier. Fails with kInvalidArgument for
   // an empty identifier, kDeviceNotFound when nothing answers at it.
-  static AsyncOperation<std::shared_ptr<CustomDevice>> FromIdAsync(const std::string& deviceId,
-                                                                  DeviceAccessMode access, DeviceSharingMode sharing);
+  static AsyncOperation<std::shared_ptr<CustomDevice>> FromIdAsync(const std::string& deviceId, DeviceAccessMode access,
+                                                                   DeviceSharingMode sharing);
 
   // An AQS filter text selecting the interfaces of this interface class.
   static std::string GetDeviceSelector(std::string_view interfaceClass);

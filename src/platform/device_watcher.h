@@ -19,7 +19,10 @@ enum class DeviceWatcherStatus {
 
 // Reports the devices an AQS filter selects: one Added per device present,
 // then EnumerationCompleted, then Added/Updated/Removed as things change, and
-// Stopped after Stop(). Events are raised on worker threads.
+// Stopped after Stop(). Events are raised later than Start and Stop, on a
+// thread of the backend's: the Linux one raises them on the UI thread's
+// loop, the Windows one on a thread of its own; a handler hands what it
+// changes to the dispatcher.
 class DeviceWatcher : public Object {
  public:
   Event<std::shared_ptr<DeviceInformation>> Added;

@@ -68,14 +68,15 @@ TEST_F(Launch, AnEmptyFrameInTheWindowGetsThePage) {
   EXPECT_EQ(ui.window->ActivationCount(), 1);
 }
 
-TEST_F(Launch, ANavigationFailureEndsTheApplicationWithThePageName) {
+TEST_F(Launch, ANavigationFailureEndsTheApplicationWithThePageNameAndWhy) {
   platform::ui::SetMarkupLoader(nullptr);  // the page cannot be built
   try {
     app->OnLaunched({});
     FAIL() << "the launch went on";
   } catch (const platform::FailureException& failure) {
-    EXPECT_EQ(std::string(failure.what()).rfind("Failed to load Page OrvaneTouchpad.MainPage (", 0), 0u)
-        << failure.what();
+    const std::string what = failure.what();
+    EXPECT_EQ(what.rfind("Failed to load Page OrvaneTouchpad.MainPage: ", 0), 0u) << what;
+    EXPECT_NE(what.find("no markup loader"), std::string::npos) << what;
     EXPECT_EQ(failure.Code(), platform::failure::kGeneric);
   }
 }

@@ -145,6 +145,32 @@ TEST_F(GLibDispatcherTest, ActionsQueuedBeforeTheDispatcherGoesStillRunAndLeaveN
   EXPECT_EQ(token.use_count(), 1) << "a queue outlived its dispatcher and its actions";
 }
 
+// The window's dispatcher and the device transport's are two objects on one
+// loop: their actions keep the order they were queued in, and each one's
+// failure reaches the dispatcher that queued it.
+TEST_F(GLibDispatcherTest, TwoDispatchersOnTheLoopShareOneQueue) {
+  std::vector<std::string> otherUncaught;
+  GLibDispatcher other([&otherUncaught](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(std::move(error));
+    } catch (const std::exception& e) {
+      otherUncaught.emplace_back(e.what());
+    }
+  });
+  auto queueOther = [&](const std::string& name) {
+    other.RunAsync(Priority::Normal, [this, name] { ran.push_back(name); });
+  };
+  Queue(Priority::Normal, "page 1");
+  queueOther("transport 1");
+  Queue(Priority::Normal, "page 2");
+  other.RunAsync(Priority::Normal, [] { throw std::runtime_error("transport broke"); });
+  queueOther("transport 2");
+  ASSERT_TRUE(TurnUntil([&] { return ran.size() == 4; }));
+  EXPECT_EQ(ran, (std::vector<std::string>{"page 1", "transport 1", "page 2", "transport 2"}));
+  EXPECT_EQ(otherUncaught, std::vector<std::string>{"transport broke"});
+  EXPECT_TRUE(uncaught.empty());
+}
+
 TEST_F(GLibDispatcherTest, AnActionThatTurnsTheLoopItselfSeesWhatItQueuesRun) {
   dispatcher->RunAsync(Priority::Normal, [this] {
     Queue(Priority::Normal, "inner");

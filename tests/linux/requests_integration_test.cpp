@@ -12,7 +12,7 @@
 #include "device/touchpad_settings.h"
 #include "emulator_process.h"
 #include "platform/custom_device.h"
-#include "testing/headless/manual_dispatcher.h"
+#include "ui_loop.h"
 
 namespace linux_test {
 namespace {
@@ -42,8 +42,8 @@ constexpr const char* kKeyFile =
     "SmartArea_Left_range=300\nSmartArea_Right_range=400\nUserFlag7=1\nUserValue8=-8\n"
     "[Device]\nTPUISupportFunction=1\nPSUITSupportFunction=6\n";
 
-// The application's requests against the real emulator, with a manual
-// dispatcher as the UI thread.
+// The application's requests against the real emulator, on a UI thread's
+// loop as in the application.
 class RequestsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -65,9 +65,9 @@ class RequestsTest : public testing::Test {
 
   TempFolder folder;
   EmulatorProcess emulator{folder.path, {"--config", folder.path + "/touchpad.conf"}};
-  platform::headless::ManualDispatcher ui;
+  UiLoop ui;
   std::shared_ptr<RecordingPage> page = std::make_shared<RecordingPage>(ui);
-  std::shared_ptr<platform::linux_backend::WorkerLoop> loop = std::make_shared<platform::linux_backend::WorkerLoop>();
+  std::shared_ptr<platform::linux_backend::UiThreadLoop> loop = ui.IoLoop();
 };
 
 TEST_F(RequestsTest, StartUpRequestsFillCurrentDefaultsAndBitmasks) {
@@ -137,10 +137,8 @@ TEST_F(RequestsTest, FailedReadsLeaveTheStateAsItWas) {
       emulator.Kill(SIGKILL);
     }
     // The failure reaches the finish step, which ends quietly.
-    ASSERT_TRUE(WaitFor([&] {
-      ui.RunPending();
-      return c.killDriver || ReadFile(emulator.LogPath()).find("fails with errno") != std::string::npos;
-    }));
+    ASSERT_TRUE(ui.RunUntil(
+        [&] { return c.killDriver || ReadFile(emulator.LogPath()).find("fails with errno") != std::string::npos; }));
     ui.RunPending();
     EXPECT_EQ(TouchpadSettings.Current, before);
     EXPECT_FALSE(page->Called("ShowSettings"));
@@ -171,10 +169,7 @@ TEST_F(RequestsTest, AHangingReadHoldsTheRequestsBehindItButNeverTheUIThread) {
   ASSERT_TRUE(ui.RunUntil([&] { return otherWorkRan && page->Called("ApplyUIFunctions"); }));
   EXPECT_FALSE(page->Called("DefaultsDecoded"));
   // Abandoned after the answer time-out, with the defaults queued behind it.
-  ASSERT_TRUE(WaitFor([&] {
-    ui.RunPending();
-    return StatusFigure(emulator, "connections") == 0;
-  }));
+  ASSERT_TRUE(ui.RunUntil([&] { return StatusFigure(emulator, "connections") == 0; }));
   ui.RunPending();
   EXPECT_FALSE(page->Called("ShowSettings"));
   EXPECT_FALSE(page->Called("DefaultsDecoded"));

@@ -45,8 +45,8 @@ struct Outcome {
 };
 
 // The real emulator and the application's socket backend, its I/O on the
-// UI thread's loop as in the application, or on a thread of its own.
-class TransportTest : public testing::TestWithParam<IoPlace> {
+// UI thread's loop as in the application.
+class TransportTest : public testing::Test {
  protected:
   void SetUp() override { emulator.Start(); }
 
@@ -90,13 +90,12 @@ class TransportTest : public testing::TestWithParam<IoPlace> {
 
   TempFolder folder;
   EmulatorProcess emulator{folder.path, {"--frame-timeout", "300", "--max-connections", "4"}};
-  std::unique_ptr<UiLoop> uiLoop = UiLoop::Create(GetParam());
-  UiLoop& ui = *uiLoop;
-  std::shared_ptr<WorkerLoop> loop = ui.IoLoop();
+  UiLoop ui;
+  std::shared_ptr<UiThreadLoop> loop = ui.IoLoop();
   std::shared_ptr<SocketCustomDeviceBackend> backend = std::make_shared<SocketCustomDeviceBackend>(loop);
 };
 
-TEST_P(TransportTest, AReadFillsTheOutputWithTheDriversAnswer) {
+TEST_F(TransportTest, AReadFillsTheOutputWithTheDriversAnswer) {
   auto buffer = CommandRequest(0x3C);
   auto outcome = Request(buffer);
   ASSERT_TRUE(Finish(outcome));
@@ -108,7 +107,7 @@ TEST_P(TransportTest, AReadFillsTheOutputWithTheDriversAnswer) {
   EXPECT_EQ(ValueAt(*buffer, 1106), 0);
 }
 
-TEST_P(TransportTest, ErrnoAnswersBecomeFailureCodes) {
+TEST_F(TransportTest, ErrnoAnswersBecomeFailureCodes) {
   struct Case {
     const char* control;
     uint8_t command;
@@ -127,7 +126,7 @@ TEST_P(TransportTest, ErrnoAnswersBecomeFailureCodes) {
   }
 }
 
-TEST_P(TransportTest, OpensFailWhenNothingListens) {
+TEST_F(TransportTest, OpensFailWhenNothingListens) {
   auto missing = Request(CommandRequest(0x39), emulator.DeviceDir() + "/nothing-here.sock");
   ASSERT_TRUE(Finish(missing));
   EXPECT_EQ(missing->failure, failure::kDeviceNotFound);
@@ -146,7 +145,7 @@ TEST_P(TransportTest, OpensFailWhenNothingListens) {
 // Requests share the one connection and are answered in order: one the
 // driver never answers holds the ones behind it until it is abandoned, and
 // takes them down with its connection; the next open connects again.
-TEST_P(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
+TEST_F(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
   backend = std::make_shared<SocketCustomDeviceBackend>(loop, DeviceTimeouts{.answer = std::chrono::milliseconds(300)});
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));
@@ -166,7 +165,7 @@ TEST_P(TransportTest, AHangingRequestHoldsTheOnesBehindItUntilItIsAbandoned) {
 // A request made while the driver leaves an earlier one unanswered is not
 // held behind it for the whole answer time-out: it is not sent ahead of a
 // slow answer, and once the front request stalls it goes on a new connection.
-TEST_P(TransportTest, ARequestBehindOneTheDriverLeavesUnansweredGoesOnANewConnection) {
+TEST_F(TransportTest, ARequestBehindOneTheDriverLeavesUnansweredGoesOnANewConnection) {
   using namespace std::chrono_literals;
   backend = std::make_shared<SocketCustomDeviceBackend>(loop, DeviceTimeouts{.answer = 2s, .stall = 200ms});
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
@@ -184,7 +183,7 @@ TEST_P(TransportTest, ARequestBehindOneTheDriverLeavesUnansweredGoesOnANewConnec
 }
 
 // Opens of one device share one connection, and it stays for the next open.
-TEST_P(TransportTest, OpensOfOneDeviceShareOneConnection) {
+TEST_F(TransportTest, OpensOfOneDeviceShareOneConnection) {
   std::vector<std::shared_ptr<Outcome>> outcomes;
   for (int i = 0; i < 20; ++i) outcomes.push_back(Request(CommandRequest(0x3D)));
   ASSERT_TRUE(
@@ -198,7 +197,7 @@ TEST_P(TransportTest, OpensOfOneDeviceShareOneConnection) {
 
 // The driver closing an idle connection (its idle time-out, a restart) is
 // noticed: the next open connects again instead of failing.
-TEST_P(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
+TEST_F(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
   TempFolder quickFolder;
   EmulatorProcess quick{quickFolder.path, {"--idle-timeout", "100"}};
   quick.Start();
@@ -213,7 +212,7 @@ TEST_P(TransportTest, AConnectionTheDriverClosedWhileIdleIsReplaced) {
 
 // A connection nobody holds is closed after its idle time, and the next
 // open connects again; one in use is kept.
-TEST_P(TransportTest, AConnectionNobodyHoldsIsClosedOnceIdleAndMadeAgain) {
+TEST_F(TransportTest, AConnectionNobodyHoldsIsClosedOnceIdleAndMadeAgain) {
   backend = std::make_shared<SocketCustomDeviceBackend>(loop, DeviceTimeouts{.idle = std::chrono::milliseconds(100)});
   ASSERT_EQ(emulator.Control("delay get 300"), "ok rule added");
   auto slow = Request(CommandRequest(0x39));
@@ -227,14 +226,14 @@ TEST_P(TransportTest, AConnectionNobodyHoldsIsClosedOnceIdleAndMadeAgain) {
   EXPECT_EQ(StatusFigure(emulator, "accepted"), 2);
 }
 
-TEST_P(TransportTest, ADelayedAnswerStillArrives) {
+TEST_F(TransportTest, ADelayedAnswerStillArrives) {
   ASSERT_EQ(emulator.Control("delay defaults 100"), "ok rule added");
   auto outcome = Request(CommandRequest(0x3C));
   ASSERT_TRUE(Finish(outcome));
   EXPECT_EQ(outcome->failure, 0);
 }
 
-TEST_P(TransportTest, AKilledDriverFailsItsPendingRequest) {
+TEST_F(TransportTest, AKilledDriverFailsItsPendingRequest) {
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));
   ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 1") != std::string::npos; }));
@@ -243,7 +242,26 @@ TEST_P(TransportTest, AKilledDriverFailsItsPendingRequest) {
   EXPECT_EQ(hung->failure, failure::FromErrno(ECONNRESET));
 }
 
-TEST_P(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged) {
+// One held back behind a request the driver leaves unanswered never reached
+// the driver: when the driver dies, it goes to the one started again.
+TEST_F(TransportTest, ARequestHeldBackWhenTheDriverDiesGoesToTheNextDriver) {
+  using namespace std::chrono_literals;
+  ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
+  auto hung = Request(CommandRequest(0x39));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ui.RunUntil([&] { return std::chrono::steady_clock::now() - started >= 100ms; }));
+  auto heldBack = Request(CommandRequest(0x3D));
+  ui.RunPending();
+  emulator.Kill(SIGKILL);
+  emulator.Start();
+  ASSERT_TRUE(Finish(heldBack));
+  EXPECT_EQ(heldBack->failure, 0);
+  EXPECT_TRUE(hung->done);
+  EXPECT_EQ(hung->failure, failure::FromErrno(ECONNRESET));
+  EXPECT_EQ(StatusFigure(emulator, "requests"), 1);
+}
+
+TEST_F(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged) {
   ASSERT_EQ(emulator.Control("hang get"), "ok rule added");
   auto hung = Request(CommandRequest(0x39));
   ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 1") != std::string::npos; }));
@@ -262,7 +280,7 @@ TEST_P(TransportTest, UnpluggingFailsPendingRequestsAndLaterOpensUntilReplugged)
   EXPECT_EQ(back->failure, 0);
 }
 
-TEST_P(TransportTest, RequestsOnOneDeviceAreAnsweredInOrder) {
+TEST_F(TransportTest, RequestsOnOneDeviceAreAnsweredInOrder) {
   std::shared_ptr<CustomDevice> device;
   backend->Open(emulator.SocketPath(), platform::DeviceAccessMode::ReadWrite, platform::DeviceSharingMode::Shared)
       .Then(ui, [&](AsyncResult<std::shared_ptr<CustomDevice>> opened) { device = opened.Get(); });
@@ -282,7 +300,7 @@ TEST_P(TransportTest, RequestsOnOneDeviceAreAnsweredInOrder) {
 
 // Each case: what a client sends, and whether the emulator must answer
 // EPROTO before closing (a readable header) or just close.
-TEST_P(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
+TEST_F(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
   auto valid = [] { return RequestFrame(0x002A001C, CommandBuffer(0x39), 124814); };
   auto changed = [&](size_t offset, uint8_t value) {
     auto frame = valid();
@@ -333,7 +351,7 @@ TEST_P(TransportTest, MalformedFramesCloseTheirConnectionAndLeaveOthersServed) {
   }
 }
 
-TEST_P(TransportTest, ConnectionsBeyondTheLimitWaitForAFreeOne) {
+TEST_F(TransportTest, ConnectionsBeyondTheLimitWaitForAFreeOne) {
   std::vector<std::unique_ptr<RawClient>> idle;
   for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<RawClient>(emulator.SocketPath()));
   ASSERT_TRUE(WaitFor([&] { return emulator.Control("status").find("connections 4") != std::string::npos; }));
@@ -351,7 +369,7 @@ TEST_P(TransportTest, ConnectionsBeyondTheLimitWaitForAFreeOne) {
 
 // A burst far beyond the driver's connection limit (4 here) is served whole:
 // opens wait their turn instead of being dropped at the limit.
-TEST_P(TransportTest, ABurstBeyondTheConnectionLimitIsServedWhole) {
+TEST_F(TransportTest, ABurstBeyondTheConnectionLimitIsServedWhole) {
   std::vector<std::shared_ptr<Outcome>> burst;
   for (int i = 0; i < 200; ++i) burst.push_back(Request(CommandRequest(0x3D)));
   ASSERT_TRUE(ui.RunUntil([&] { return std::all_of(burst.begin(), burst.end(), [](auto& o) { return o->done; }); },
@@ -361,7 +379,7 @@ TEST_P(TransportTest, ABurstBeyondTheConnectionLimitIsServedWhole) {
   EXPECT_NE(status.find("requests 200;"), std::string::npos) << status;
 }
 
-TEST_P(TransportTest, APeerOfAnotherUserIsRefused) {
+TEST_F(TransportTest, APeerOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as nobody";
   // Let nobody reach the socket, so that only the credential check stands
   // in its way.
@@ -381,9 +399,6 @@ TEST_P(TransportTest, APeerOfAnotherUserIsRefused) {
   EXPECT_EQ(run(""), "answered\n");
   EXPECT_NE(ReadFile(emulator.LogPath()).find("refused a peer of uid 65534"), std::string::npos);
 }
-
-INSTANTIATE_TEST_SUITE_P(BothPlaces, TransportTest, testing::Values(IoPlace::UiThread, IoPlace::OwnThread),
-                         [](const testing::TestParamInfo<IoPlace>& info) { return PlaceName(info.param); });
 
 }  // namespace
 }  // namespace linux_test

@@ -4,33 +4,40 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <string>
 
-#include "backends/linux/worker_loop.h"
+#include "backends/glib/glib_dispatcher.h"
+#include "backends/linux/ui_thread_loop.h"
 #include "platform/dispatcher.h"
 
 namespace linux_test {
 
-// Where a test's device I/O runs, beside the test's own UI queue.
-enum class IoPlace {
-  // On the UI thread's GLib loop, as in the application.
-  UiThread,
-  // On a thread of its own, the UI queue pumped by hand.
-  OwnThread,
-};
-
-std::string PlaceName(IoPlace place);
-
-// A test's UI thread: the dispatcher continuations run on, the loop device
-// I/O runs on, and a way to turn both until a condition holds.
+// A test's UI thread, as in the application: the default GLib context of
+// the test's thread, which the test turns; the dispatcher continuations run
+// on and the loop device I/O runs on share its one queue.
 class UiLoop : public platform::Dispatcher {
  public:
-  static std::unique_ptr<UiLoop> Create(IoPlace place);
+  UiLoop();
+  // Runs what the test left (closing connections, timers) now, not in the
+  // next test's turns.
+  ~UiLoop() override;
 
-  virtual std::shared_ptr<platform::linux_backend::WorkerLoop> IoLoop() const = 0;
-  // Runs what arrives until `done` holds or `timeout` passes.
-  virtual bool RunUntil(const std::function<bool()>& done,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) = 0;
+  void RunAsync(platform::DispatcherPriority priority, std::function<void()> action) override;
+  void RunAfter(std::chrono::milliseconds delay, std::function<void()> action) override;
+
+  const std::shared_ptr<platform::linux_backend::UiThreadLoop>& IoLoop() const { return io_; }
+  // Runs what arrives until `done` holds or `timeout` passes; an action's
+  // exception comes out here.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Runs what is ready now, without waiting.
+  void RunPending();
+
+ private:
+  void Rethrow();
+
+  std::exception_ptr uncaught_;
+  platform::glib::GLibDispatcher ui_;
+  std::shared_ptr<platform::linux_backend::UiThreadLoop> io_ =
+      std::make_shared<platform::linux_backend::UiThreadLoop>();
 };
 
 }  // namespace linux_test

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "emulator_process.h"
 #include "platform/custom_device.h"
 #include "platform/device_watcher.h"
+#include "ui_loop.h"
 
 namespace linux_test {
 namespace {
@@ -22,17 +22,10 @@ using platform::DeviceWatcherStatus;
 
 constexpr const char* kClass = "{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
 
-// Everything a watcher reported, in order, from its worker thread.
+// Everything a watcher reported, in order.
 struct Reports {
-  void Add(std::string line) {
-    std::scoped_lock lock(mutex);
-    lines.push_back(std::move(line));
-  }
-  std::vector<std::string> Snapshot() {
-    std::scoped_lock lock(mutex);
-    return lines;
-  }
-  std::mutex mutex;
+  void Add(std::string line) { lines.push_back(std::move(line)); }
+  const std::vector<std::string>& Snapshot() const { return lines; }
   std::vector<std::string> lines;
 };
 
@@ -57,14 +50,14 @@ class WatcherTest : public testing::Test {
   }
 
   bool Reported(const std::vector<std::string>& expected) {
-    return WaitFor([&] { return reports.Snapshot() == expected; });
+    return ui.RunUntil([&] { return reports.Snapshot() == expected; });
   }
 
   TempFolder folder;
   EmulatorProcess emulator{folder.path};
-  std::shared_ptr<platform::linux_backend::WorkerLoop> loop = std::make_shared<platform::linux_backend::WorkerLoop>();
+  UiLoop ui;
   std::shared_ptr<platform::DeviceWatcherBackend> backend =
-      std::make_shared<platform::linux_backend::SocketDeviceWatcherBackend>(loop, emulator.DeviceDir());
+      std::make_shared<platform::linux_backend::SocketDeviceWatcherBackend>(ui.IoLoop(), emulator.DeviceDir());
   std::shared_ptr<platform::DeviceWatcher> watcher;
   Reports reports;
 };
@@ -92,6 +85,7 @@ TEST_F(WatcherTest, ReportsPresentSocketsThenArrivalsAndRemovals) {
   EXPECT_EQ(watcher->Status(), DeviceWatcherStatus::Stopped);
   emulator.Kill(SIGTERM);  // nothing more is reported after Stopped
   emulator.Start();
+  ui.RunPending();
   EXPECT_EQ(reports.Snapshot().back(), "Stopped");
 }
 

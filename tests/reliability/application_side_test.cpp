@@ -1,6 +1,6 @@
 // The application's device layer against broken and hostile drivers: the
-// real socket backend and device requests, with a manual dispatcher as the
-// UI thread, against the real emulator or a scripted driver.
+// real socket backend and device requests, on a UI thread's loop as in the
+// application, against the real emulator or a scripted driver.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -28,7 +28,7 @@
 #include "platform/failure.h"
 #include "process_figures.h"
 #include "protocol/transport_frame.h"
-#include "testing/headless/manual_dispatcher.h"
+#include "ui_loop.h"
 
 namespace reliability {
 namespace {
@@ -41,7 +41,6 @@ using platform::AsyncResult;
 using platform::Buffer;
 using platform::CustomDevice;
 using platform::FailureException;
-using platform::headless::ManualDispatcher;
 namespace failure = platform::failure;
 namespace linux_backend = platform::linux_backend;
 
@@ -79,7 +78,7 @@ class DeviceLayer {
     TouchpadSettings.DeviceFound = true;
   }
   ~DeviceLayer() {
-    ui.DiscardPending();
+    ui.RunPending();
     platform::SetCustomDeviceBackend(nullptr);
     TouchpadSettings = {};
   }
@@ -115,9 +114,9 @@ class DeviceLayer {
     return **outcome;
   }
 
-  ManualDispatcher ui;
+  linux_test::UiLoop ui;
   std::shared_ptr<CountingPage> page = std::make_shared<CountingPage>(ui);
-  std::shared_ptr<linux_backend::WorkerLoop> loop = std::make_shared<linux_backend::WorkerLoop>();
+  std::shared_ptr<linux_backend::UiThreadLoop> loop = ui.IoLoop();
   std::shared_ptr<linux_backend::SocketCustomDeviceBackend> backend;
 };
 
@@ -179,7 +178,7 @@ TEST(ApplicationSide, EditsAgainstANeverAnsweringDriverStayBoundedAndNoneIsLost)
   EXPECT_EQ(StatusField(emulator.Control("status"), "requests"), std::to_string(1 + kEdits - layer.page->failed));
   // None of the application's own connections was closed to make room.
   EXPECT_EQ(StatusField(emulator.Control("status"), "shed"), "0");
-  ASSERT_TRUE(linux_test::WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; }));
+  ASSERT_TRUE(layer.ui.RunUntil([&] { return OpenDescriptors() <= descriptorsBefore; }));
   const auto state = touchpad_emulator::ParseStateFile(linux_test::ReadFile(emulator.StatePath()));
   ASSERT_TRUE(state.settings) << state.error;
   EXPECT_EQ((*state.settings)[4], kEdits - 1);
@@ -202,7 +201,7 @@ TEST(ApplicationSide, AnUnansweredRequestFailsWithATimeOutAndFreesItsConnection)
   EXPECT_EQ(layer.Finish(layer.Send(emulator.SocketPath(), 0x39)), failure::FromErrno(ETIMEDOUT));
   EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
   EXPECT_TRUE(
-      linux_test::WaitFor([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
+      layer.ui.RunUntil([&] { return emulator.Control("status").find("connections 0;") != std::string::npos; }));
   CountFault(!HasFailure());
 }
 

@@ -37,7 +37,7 @@
 #include "protocol/transport_frame.h"
 #include "raw_client.h"
 #include "socket_crowd.h"
-#include "testing/headless/manual_dispatcher.h"
+#include "ui_loop.h"
 
 extern char** environ;
 
@@ -88,10 +88,9 @@ TEST(EmulatorSide, IdleAndKeepAliveClientsOfOneUserDoNotDelayTheFirstAnswer) {
     }
   }
 
-  platform::headless::ManualDispatcher ui;
+  linux_test::UiLoop ui;
   auto page = std::make_shared<ReadPage>(ui);
-  platform::SetCustomDeviceBackend(
-      std::make_shared<linux_backend::SocketCustomDeviceBackend>(std::make_shared<linux_backend::WorkerLoop>()));
+  platform::SetCustomDeviceBackend(std::make_shared<linux_backend::SocketCustomDeviceBackend>(ui.IoLoop()));
   TouchpadSettings = {};
   TouchpadSettings.DeviceId = emulator.SocketPath();
   const auto started = std::chrono::steady_clock::now();
@@ -102,7 +101,7 @@ TEST(EmulatorSide, IdleAndKeepAliveClientsOfOneUserDoNotDelayTheFirstAnswer) {
   const auto waited = std::chrono::steady_clock::now() - started;
   std::printf("first answer behind 32 hoarding clients after %.1f ms; %s\n",
               std::chrono::duration<double, std::milli>(waited).count(), emulator.Control("status").c_str());
-  ui.DiscardPending();
+  ui.RunPending();
   platform::SetCustomDeviceBackend(nullptr);
   TouchpadSettings = {};
 
@@ -126,14 +125,13 @@ TEST(EmulatorSide, ABusyCrowdOfOneUserDoesNotKeepANewClientOut) {
   Crowd crowd(emulator.SocketPath(), 32);
   ASSERT_TRUE(linux_test::WaitFor([&] { return linux_test::StatusFigure(emulator, "requests") >= 64; }, 10s));
 
-  platform::headless::ManualDispatcher ui;
+  linux_test::UiLoop ui;
   auto page = std::make_shared<ReadPage>(ui);
   TouchpadSettings = {};
   TouchpadSettings.DeviceId = emulator.SocketPath();
   std::vector<double> waits;
   for (int newcomer = 0; newcomer < 3; ++newcomer) {
-    platform::SetCustomDeviceBackend(
-        std::make_shared<linux_backend::SocketCustomDeviceBackend>(std::make_shared<linux_backend::WorkerLoop>()));
+    platform::SetCustomDeviceBackend(std::make_shared<linux_backend::SocketCustomDeviceBackend>(ui.IoLoop()));
     page->shown = false;
     const auto started = std::chrono::steady_clock::now();
     OrvaneTouchpad::RequestReadSettings(page);
@@ -141,7 +139,7 @@ TEST(EmulatorSide, ABusyCrowdOfOneUserDoesNotKeepANewClientOut) {
     waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     platform::SetCustomDeviceBackend(nullptr);
   }
-  ui.DiscardPending();
+  ui.RunPending();
   TouchpadSettings = {};
 
   crowd.Stop();

@@ -113,12 +113,13 @@ void FakeDriver::ServeConnection(int fd) {
       shutdown(fd, SHUT_RD);
       stopped = true;
     }
+    // One write: bytes past an answer arrive with it, as from a driver that
+    // miscounts, not at some later time the client cannot tell apart.
     const auto answerHeader = EncodeAnswerHeader({answer.status, static_cast<uint32_t>(answer.bytes.size())});
-    if (!WriteAll(fd, answerHeader.data(), answerHeader.size()) ||
-        !WriteAll(fd, answer.bytes.data(), answer.bytes.size()) ||
-        !WriteAll(fd, answer.trailing.data(), answer.trailing.size())) {
-      return;
-    }
+    std::vector<uint8_t> frame(answerHeader.begin(), answerHeader.end());
+    frame.insert(frame.end(), answer.bytes.begin(), answer.bytes.end());
+    frame.insert(frame.end(), answer.trailing.begin(), answer.trailing.end());
+    if (!WriteAll(fd, frame.data(), frame.size())) return;
   }
   if (!stopped) return;
   // Kept open until another connection comes, so that the client learns of

@@ -17,14 +17,21 @@ namespace {
 
 using Uncaught = std::shared_ptr<const std::function<void(std::exception_ptr)>>;
 
-// One source per priority holds every action of that priority: an idle
-// source per action would cost a source made, attached and freed for each.
-struct ActionQueue {
-  explicit ActionQueue(Uncaught onUncaught) : onUncaught(std::move(onUncaught)) {}
+// An action and the handler of the dispatcher that queued it.
+struct Queued {
+  std::function<void()> action;
   Uncaught onUncaught;
+};
+
+// One source per priority holds every action of that priority, whichever
+// dispatcher queued it: an idle source per action would cost a source made,
+// attached and freed for each, and two queues would leave the order between
+// their actions to GLib.
+struct ActionQueue {
   std::mutex mutex;
-  std::deque<std::function<void()>> actions;
-  bool ownerGone = false;
+  std::deque<Queued> actions;
+  int dispatchers = 0;   // that hold it
+  bool removed = false;  // taken off the context: a new dispatcher makes another
 };
 
 struct QueueSource {
@@ -33,6 +40,13 @@ struct QueueSource {
 };
 
 ActionQueue& QueueOf(GSource* source) { return *reinterpret_cast<QueueSource*>(source)->queue; }
+
+// The default context's queues, Normal and Low, while a dispatcher holds
+// them or they hold actions.
+std::mutex sharedMutex;
+GSource* shared[2] = {nullptr, nullptr};
+
+GSource*& SharedSlot(int priority) { return shared[priority == G_PRIORITY_LOW ? 1 : 0]; }
 
 bool HasActions(ActionQueue& queue) {
   const std::lock_guard lock(queue.mutex);
@@ -53,16 +67,16 @@ gboolean Check(GSource* source) { return HasActions(QueueOf(source)); }
 gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
   ActionQueue& queue = QueueOf(source);
   for (int round = 0; round < 2; ++round) {
-    std::deque<std::function<void()>> turn;
+    std::deque<Queued> turn;
     {
       const std::lock_guard lock(queue.mutex);
       turn.swap(queue.actions);
     }
     while (!turn.empty()) {
-      auto action = std::move(turn.front());
+      Queued queued = std::move(turn.front());
       turn.pop_front();
       try {
-        action();
+        queued.action();
       } catch (...) {
         // The rest keep their places in case the handler throws on.
         {
@@ -71,37 +85,60 @@ gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
                                std::make_move_iterator(turn.end()));
         }
         turn.clear();
-        (*queue.onUncaught)(std::current_exception());
+        (*queued.onUncaught)(std::current_exception());
       }
     }
   }
   const std::lock_guard lock(queue.mutex);
-  return queue.ownerGone && queue.actions.empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  queue.removed = queue.dispatchers == 0 && queue.actions.empty();
+  return queue.removed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
-void Finalize(GSource* source) { delete reinterpret_cast<QueueSource*>(source)->queue; }
+void Finalize(GSource* source) {
+  {
+    const std::lock_guard lock(sharedMutex);
+    GSource*& slot = SharedSlot(g_source_get_priority(source));
+    if (slot == source) slot = nullptr;
+  }
+  delete reinterpret_cast<QueueSource*>(source)->queue;
+}
 
 GSourceFuncs kQueueFuncs = {Prepare, Check, Dispatch, Finalize, nullptr, nullptr};
 
-GSource* AttachQueue(int priority, const Uncaught& onUncaught) {
+// The queue of this priority on the default context, made when there is
+// none; the caller holds a reference.
+GSource* HoldQueue(int priority) {
+  const std::lock_guard lock(sharedMutex);
+  GSource*& slot = SharedSlot(priority);
+  if (slot) {
+    ActionQueue& queue = QueueOf(slot);
+    const std::lock_guard queueLock(queue.mutex);
+    if (!queue.removed) {
+      ++queue.dispatchers;
+      return g_source_ref(slot);
+    }
+  }
   GSource* source = g_source_new(&kQueueFuncs, sizeof(QueueSource));
-  reinterpret_cast<QueueSource*>(source)->queue = new ActionQueue(onUncaught);
+  auto* queue = new ActionQueue;
+  queue->dispatchers = 1;
+  reinterpret_cast<QueueSource*>(source)->queue = queue;
   g_source_set_priority(source, priority);
   // An action that turns the loop itself still sees what it queues run.
   g_source_set_can_recurse(source, TRUE);
   g_source_attach(source, nullptr);
+  slot = source;
   return source;
 }
 
-void DetachQueue(GSource* source) {
+void LetGo(GSource* source) {
   ActionQueue& queue = QueueOf(source);
-  bool empty = false;
+  bool remove = false;
   {
     const std::lock_guard lock(queue.mutex);
-    queue.ownerGone = true;
-    empty = queue.actions.empty();
+    remove = --queue.dispatchers == 0 && queue.actions.empty();
+    if (remove) queue.removed = true;
   }
-  if (empty) g_source_destroy(source);
+  if (remove) g_source_destroy(source);
   g_source_unref(source);
 }
 
@@ -127,12 +164,12 @@ void DeleteTimed(gpointer data) { delete static_cast<TimedAction*>(data); }
 
 GLibDispatcher::GLibDispatcher(std::function<void(std::exception_ptr)> onUncaught)
     : onUncaught_(std::make_shared<const std::function<void(std::exception_ptr)>>(std::move(onUncaught))),
-      normal_(AttachQueue(G_PRIORITY_DEFAULT, onUncaught_)),
-      low_(AttachQueue(G_PRIORITY_LOW, onUncaught_)) {}
+      normal_(HoldQueue(G_PRIORITY_DEFAULT)),
+      low_(HoldQueue(G_PRIORITY_LOW)) {}
 
 GLibDispatcher::~GLibDispatcher() {
-  DetachQueue(normal_);
-  DetachQueue(low_);
+  LetGo(normal_);
+  LetGo(low_);
 }
 
 void GLibDispatcher::RunAsync(DispatcherPriority priority, std::function<void()> action) {
@@ -140,7 +177,7 @@ void GLibDispatcher::RunAsync(DispatcherPriority priority, std::function<void()>
   ActionQueue& queue = QueueOf(source);
   {
     const std::lock_guard lock(queue.mutex);
-    queue.actions.push_back(std::move(action));
+    queue.actions.push_back({std::move(action), onUncaught_});
   }
   // The loop's own thread sees the action at its next turn; another thread
   // may be asleep in the loop's poll.

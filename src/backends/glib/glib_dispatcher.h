@@ -11,15 +11,19 @@
 namespace platform::glib {
 
 // The UI thread's queue is the GLib main loop: Normal actions run at the
-// default priority, Low ones after everything else, drawing included. Within
-// one priority actions run in queue order; one queued by a running action
-// runs in the same turn of the loop, after those queued before it. RunAsync
-// may be called from any thread. An action that throws hands the exception
-// to `onUncaught`, since it cannot travel through GLib's C frames.
+// default priority, Low ones after everything else, drawing included. Every
+// GLibDispatcher puts its actions in the one queue of the default context,
+// so the window's, the tool's and the device transport's keep one order:
+// within one priority actions run in queue order; one queued by a running
+// action runs in the same turn of the loop, after those queued before it.
+// RunAsync may be called from any thread. An action that throws hands the
+// exception to the `onUncaught` of the dispatcher that queued it, since it
+// cannot travel through GLib's C frames.
 class GLibDispatcher : public Dispatcher {
  public:
   explicit GLibDispatcher(std::function<void(std::exception_ptr)> onUncaught);
-  // Actions still queued run all the same; the queues go once they are empty.
+  // Actions still queued run all the same; the queue goes once no
+  // dispatcher holds it and it is empty.
   ~GLibDispatcher() override;
   GLibDispatcher(const GLibDispatcher&) = delete;
   GLibDispatcher& operator=(const GLibDispatcher&) = delete;

@@ -95,13 +95,16 @@ GtkMarkupLoader::GtkMarkupLoader(std::filesystem::path directory, std::string tr
 
 void GtkMarkupLoader::LoadComponent(const ObjectPtr& component, const ui::Uri& uri) {
   auto name = MarkupName(uri.AbsoluteUri());
-  if (!name || !std::filesystem::is_regular_file(directory_ / (*name + ".ui"))) {
-    ThrowFailure(failure::kOutOfBounds, "no markup at " + uri.AbsoluteUri());
+  if (!name) ThrowFailure(failure::kOutOfBounds, "no markup at " + uri.AbsoluteUri());
+  // The file is named: a start that fails here tells where it looked.
+  const auto file = directory_ / (*name + ".ui");
+  if (!std::filesystem::is_regular_file(file)) {
+    ThrowFailure(failure::kOutOfBounds, "no markup at " + uri.AbsoluteUri() + ": " + file.string() + " is missing");
   }
   auto connector = std::dynamic_pointer_cast<ui::IComponentConnector>(component);
   if (!connector) ThrowFailure(failure::kInvalidCast, "the component takes no connections");
 
-  auto builder = BuildFrom(directory_ / (*name + ".ui"), domain_);
+  auto builder = BuildFrom(file, domain_);
   LoadStyle(directory_ / (*name + ".css"));
   // The markup holds the page's elements under the table's names.
   std::vector<std::pair<int32_t, std::shared_ptr<ui::UIElement>>> elements;

@@ -20,7 +20,7 @@ bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 
 }  // namespace
 
-DeviceConnection::DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
+DeviceConnection::DeviceConnection(UiThreadLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
                                    std::chrono::milliseconds stall, Closed closed)
     : loop_(loop),
       fd_(std::move(fd)),
@@ -42,6 +42,13 @@ void DeviceConnection::Enqueue(Request request) {
   if (!fd_) {
     request.completer.Fail(FailureException(kConnectionClosed, "device connection closed"));
     return;
+  }
+  // Bytes a driver sent past its last answer, not yet seen by the watch,
+  // would be read as this request's answer: the stream cannot be trusted.
+  if (queue_.empty() && tookAny_ && !QuietWhileIdle()) {
+    refused_ = true;
+    untaken_.push_back(std::move(request));
+    return Close();
   }
   const RequestHeader header{request.controlCode, request.input->Length(), request.output->Capacity()};
   queue_.push_back({EncodeRequestHeader(header), std::move(request)});
@@ -224,6 +231,12 @@ void DeviceConnection::FinishFront() {
 }
 
 void DeviceConnection::Break(int32_t failureCode) {
+  // A driver that closed never saw what was not sent whole (a request held
+  // back behind a slow answer): that goes on the next connection.
+  if (failureCode == kConnectionClosed) {
+    for (size_t i = sent_; i < queue_.size(); ++i) untaken_.push_back(std::move(queue_[i].request));
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(sent_), queue_.end());
+  }
   auto taken = std::move(queue_);
   queue_.clear();
   sent_ = sendProgress_ = receiveProgress_ = 0;

@@ -11,7 +11,7 @@
 
 #include "backends/linux/descriptor_watch.h"
 #include "backends/linux/loop_timer.h"
-#include "backends/linux/worker_loop.h"
+#include "backends/linux/ui_thread_loop.h"
 #include "platform/async_operation.h"
 #include "platform/buffer.h"
 #include "posix/unique_fd.h"
@@ -29,16 +29,15 @@ using touchpad_protocol::kRequestHeaderSize;
 using touchpad_protocol::ParseAnswerHeader;
 using touchpad_protocol::RequestHeader;
 
-// The one socket to a device. Lives on the worker loop's thread only:
-// requests go out whole, in the order they were queued, without waiting for
-// the answers before them, and each answer completes the oldest request. A
-// request the driver does not answer within `answerTimeout` of reaching the
-// front fails with ETIMEDOUT and closes the connection, failing the ones
+// The one socket to a device, on the UI thread's loop: requests go out whole, in the order they were queued, without
+// waiting for the answers before them, and each answer completes the oldest request. A request the driver does not
+// answer within `answerTimeout` of reaching the front fails with ETIMEDOUT and closes the connection, failing the ones
 // queued behind it too: a driver that never answers must not hold
 // descriptors and buffers for ever. An idle connection that the driver
 // closes is closed too, so that the next open connects again. A driver that
 // stops taking requests (a send fails) still answers those it took; those
-// not sent whole were never acted on and are handed back. Requests are sent
+// not sent whole were never acted on and are handed back, as they are when
+// the driver closes the connection. Requests are sent
 // ahead only while the front one is answered promptly, and once it has waited
 // `stall` (when that comes before the answer time-out) those not sent are
 // handed back too: an edit made while the driver leaves a request unanswered
@@ -61,7 +60,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   // one has waited less than this.
   static constexpr std::chrono::milliseconds kPromptAnswer{20};
 
-  DeviceConnection(WorkerLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
+  DeviceConnection(UiThreadLoop& loop, posix::UniqueFd fd, std::chrono::milliseconds answerTimeout,
                    std::chrono::milliseconds stall, Closed closed);
   ~DeviceConnection();
   DeviceConnection(const DeviceConnection&) = delete;
@@ -101,7 +100,7 @@ class DeviceConnection : public std::enable_shared_from_this<DeviceConnection> {
   void CheckDeadline();
   void Close();
 
-  WorkerLoop& loop_;
+  UiThreadLoop& loop_;
   posix::UniqueFd fd_;
   std::chrono::milliseconds answerTimeout_;
   std::chrono::milliseconds stall_;

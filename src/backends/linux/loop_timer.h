@@ -12,8 +12,7 @@ namespace platform::linux_backend {
 // connection's idle time). Arming a GLib source wakes its loop once more,
 // a cost each request paid twice, so the owner does not move the timer:
 // it arms it only when it is not armed, and when it fires checks the time
-// that really passed and arms it again for the rest. Lives on the context's
-// thread.
+// that really passed and arms it again for the rest.
 class LoopTimer {
  public:
   LoopTimer(const Glib::RefPtr<Glib::MainContext>& context, std::function<void()> fire);

@@ -8,7 +8,7 @@
 namespace platform::linux_backend {
 
 void UseSocketDeviceBackends() {
-  auto loop = WorkerLoop::OnThisThread();
+  auto loop = std::make_shared<UiThreadLoop>();
   SetCustomDeviceBackend(std::make_shared<SocketCustomDeviceBackend>(loop));
   SetDeviceWatcherBackend(std::make_shared<SocketDeviceWatcherBackend>(loop));
 }

@@ -3,9 +3,8 @@
 namespace platform::linux_backend {
 
 // Makes CustomDevice and DeviceInformation::CreateWatcher use the device
-// sockets, their I/O on the calling thread's GLib loop: the UI thread's, so
-// that a request's steps never pass between threads. Call once at start-up,
-// on that thread.
+// sockets, their I/O on the UI thread's GLib loop. Call once at start-up, on
+// the UI thread.
 void UseSocketDeviceBackends();
 
 }  // namespace platform::linux_backend

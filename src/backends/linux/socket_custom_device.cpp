@@ -23,12 +23,12 @@ namespace platform::linux_backend {
 
 namespace {
 
-// A device object the application holds between open and send. Its
-// connection lives on the worker loop; the open's turn is held by the object
-// and by each of its requests until the last of them is gone.
+// A device object the application holds between open and send. The open's
+// turn is held by the object and by each of its requests until the last of
+// them is gone.
 class SocketCustomDevice : public CustomDevice {
  public:
-  SocketCustomDevice(std::shared_ptr<WorkerLoop> loop, std::shared_ptr<DeviceConnection> connection,
+  SocketCustomDevice(std::shared_ptr<UiThreadLoop> loop, std::shared_ptr<DeviceConnection> connection,
                      std::shared_ptr<void> turn)
       : loop_(std::move(loop)), connection_(std::move(connection)), turn_(std::move(turn)) {}
 
@@ -38,16 +38,15 @@ class SocketCustomDevice : public CustomDevice {
     if (input->Length() > kMaxFramePayload || output->Capacity() > kMaxFramePayload) {
       ThrowFailure(failure::kInvalidArgument, "I/O control buffer beyond the transport's limit");
     }
+    loop_->AssertOnLoopThread();
+    // Enqueued at once: the completer never runs a continuation inside Complete.
     auto [operation, completer] = MakeAsyncOperation<uint32_t>();
-    loop_->RunOrPost([connection = connection_, controlCode = code.ControlCode(), input = std::move(input),
-                      output = std::move(output), completer = std::move(completer), turn = turn_]() mutable {
-      connection->Enqueue({controlCode, std::move(input), std::move(output), std::move(completer), std::move(turn)});
-    });
+    connection_->Enqueue({code.ControlCode(), std::move(input), std::move(output), std::move(completer), turn_});
     return operation;
   }
 
  private:
-  std::shared_ptr<WorkerLoop> loop_;
+  std::shared_ptr<UiThreadLoop> loop_;
   std::shared_ptr<DeviceConnection> connection_;
   std::shared_ptr<void> turn_;
 };
@@ -101,7 +100,7 @@ class Connector : public std::enable_shared_from_this<Connector> {
   // `done` gets the checked socket, or nothing and the errno of the failure.
   using Done = std::function<void(posix::UniqueFd fd, int err)>;
 
-  Connector(std::shared_ptr<WorkerLoop> loop, std::chrono::milliseconds timeout, std::string path, Done done)
+  Connector(std::shared_ptr<UiThreadLoop> loop, std::chrono::milliseconds timeout, std::string path, Done done)
       : loop_(std::move(loop)), timeout_(timeout), path_(std::move(path)), done_(std::move(done)) {}
 
   void Attempt() {
@@ -129,7 +128,7 @@ class Connector : public std::enable_shared_from_this<Connector> {
   }
 
  private:
-  std::shared_ptr<WorkerLoop> loop_;
+  std::shared_ptr<UiThreadLoop> loop_;
   std::chrono::milliseconds timeout_;
   std::string path_;
   Done done_;
@@ -137,29 +136,26 @@ class Connector : public std::enable_shared_from_this<Connector> {
   std::chrono::milliseconds retry_ = kFirstRetry;
 };
 
-// An open's turn: given back, on the loop, when its last holder lets go.
+// An open's turn: given back when its last holder lets go.
 class Turn {
  public:
-  Turn(std::weak_ptr<WorkerLoop> loop, std::function<void()> giveBack)
+  Turn(std::weak_ptr<UiThreadLoop> loop, std::function<void()> giveBack)
       : loop_(std::move(loop)), giveBack_(std::move(giveBack)) {}
   ~Turn() {
     const auto loop = loop_.lock();
     if (!loop) return;
-    if (loop->OnLoopThread()) {
-      giveBack_();
-    } else {
-      loop->Post(std::move(giveBack_));
-    }
+    loop->AssertOnLoopThread();
+    giveBack_();
   }
   Turn(const Turn&) = delete;
   Turn& operator=(const Turn&) = delete;
 
  private:
-  std::weak_ptr<WorkerLoop> loop_;
+  std::weak_ptr<UiThreadLoop> loop_;
   std::function<void()> giveBack_;
 };
 
-// One device's connection as the backend keeps it, on the worker loop.
+// One device's connection as the backend keeps it.
 // Beyond a few live opens, further opens wait their turn in order: a quick
 // burst of requests (a slider swept end to end) then reaches the driver
 // whole and in order, its buffers are made only as turns come, and a driver
@@ -169,7 +165,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
  public:
   static constexpr size_t kLiveOpens = 8;
 
-  TouchpadLink(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts, std::string path)
+  TouchpadLink(std::shared_ptr<UiThreadLoop> loop, DeviceTimeouts timeouts, std::string path)
       : loop_(std::move(loop)), timeouts_(timeouts), path_(std::move(path)) {}
 
   // The folder and the peer are checked on every connect: a connection
@@ -297,7 +293,7 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
     idle_->Arm(std::chrono::ceil<std::chrono::milliseconds>(timeouts_.idle - idled));
   }
 
-  std::shared_ptr<WorkerLoop> loop_;
+  std::shared_ptr<UiThreadLoop> loop_;
   DeviceTimeouts timeouts_;
   std::string path_;
   std::deque<AsyncCompleter<std::shared_ptr<CustomDevice>>> waiting_;
@@ -312,30 +308,28 @@ class TouchpadLink : public std::enable_shared_from_this<TouchpadLink> {
 
 }  // namespace
 
-// Every device's link, by path; on the worker loop only.
+// Every device's link, by path.
 class TouchpadLinks {
  public:
   std::map<std::string, std::shared_ptr<TouchpadLink>> byPath;
 };
 
-SocketCustomDeviceBackend::SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts)
-    : loop_(std::move(loop)), timeouts_(timeouts), links_(std::make_shared<TouchpadLinks>()) {}
+SocketCustomDeviceBackend::SocketCustomDeviceBackend(std::shared_ptr<UiThreadLoop> loop, DeviceTimeouts timeouts)
+    : loop_(std::move(loop)), timeouts_(timeouts), links_(std::make_unique<TouchpadLinks>()) {}
 
 SocketCustomDeviceBackend::~SocketCustomDeviceBackend() {
-  loop_->Post([links = std::move(links_)] {
-    for (auto& [path, link] : links->byPath) link->Release();
-  });
+  loop_->AssertOnLoopThread();
+  for (auto& [path, link] : links_->byPath) link->Release();
 }
 
 AsyncOperation<std::shared_ptr<CustomDevice>> SocketCustomDeviceBackend::Open(const std::string& deviceId,
                                                                               DeviceAccessMode, DeviceSharingMode) {
+  loop_->AssertOnLoopThread();
+  // Opened at once: the completer never runs a continuation inside Complete.
   auto [operation, completer] = MakeAsyncOperation<std::shared_ptr<CustomDevice>>();
-  loop_->RunOrPost(
-      [loop = loop_, timeouts = timeouts_, links = links_, deviceId, completer = std::move(completer)]() mutable {
-        auto& link = links->byPath[deviceId];
-        if (!link) link = std::make_shared<TouchpadLink>(loop, timeouts, deviceId);
-        link->Open(std::move(completer));
-      });
+  auto& link = links_->byPath[deviceId];
+  if (!link) link = std::make_shared<TouchpadLink>(loop_, timeouts_, deviceId);
+  link->Open(std::move(completer));
   return operation;
 }
 

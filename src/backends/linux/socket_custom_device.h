@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/linux/worker_loop.h"
+#include "backends/linux/ui_thread_loop.h"
 #include "platform/custom_device.h"
 
 namespace platform::linux_backend {
@@ -35,7 +35,7 @@ struct DeviceTimeouts {
 // this user or root is connected to; anything else fails as access denied.
 class SocketCustomDeviceBackend : public CustomDeviceBackend {
  public:
-  explicit SocketCustomDeviceBackend(std::shared_ptr<WorkerLoop> loop, DeviceTimeouts timeouts = {});
+  explicit SocketCustomDeviceBackend(std::shared_ptr<UiThreadLoop> loop, DeviceTimeouts timeouts = {});
   ~SocketCustomDeviceBackend() override;
   SocketCustomDeviceBackend(const SocketCustomDeviceBackend&) = delete;
   SocketCustomDeviceBackend& operator=(const SocketCustomDeviceBackend&) = delete;
@@ -44,9 +44,9 @@ class SocketCustomDeviceBackend : public CustomDeviceBackend {
                                                      DeviceSharingMode sharing) override;
 
  private:
-  std::shared_ptr<WorkerLoop> loop_;
+  std::shared_ptr<UiThreadLoop> loop_;
   DeviceTimeouts timeouts_;
-  std::shared_ptr<TouchpadLinks> links_;
+  std::unique_ptr<TouchpadLinks> links_;
 };
 
 }  // namespace platform::linux_backend

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <set>
@@ -26,10 +25,10 @@ bool IsSocket(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// One run of a watcher, from Start to Stop. Lives on the loop's thread.
+// One run of a watcher, from Start to Stop.
 class WatchSession : public std::enable_shared_from_this<WatchSession> {
  public:
-  WatchSession(WorkerLoop& loop, std::weak_ptr<SocketDeviceWatcher> watcher, std::string directory,
+  WatchSession(UiThreadLoop& loop, std::weak_ptr<SocketDeviceWatcher> watcher, std::string directory,
                std::optional<std::string> interfaceClass)
       : loop_(loop),
         watcher_(std::move(watcher)),
@@ -51,7 +50,7 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
   void Appeared(const std::string& name);
   void Disappeared(const std::string& name);
 
-  WorkerLoop& loop_;
+  UiThreadLoop& loop_;
   std::weak_ptr<SocketDeviceWatcher> watcher_;
   std::string directory_;
   std::optional<std::string> interfaceClass_;
@@ -63,18 +62,21 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
 
 class SocketDeviceWatcher : public DeviceWatcher {
  public:
-  SocketDeviceWatcher(std::shared_ptr<WorkerLoop> loop, std::string directory,
+  SocketDeviceWatcher(std::shared_ptr<UiThreadLoop> loop, std::string directory,
                       std::optional<std::string> interfaceClass)
       : loop_(std::move(loop)), directory_(std::move(directory)), interfaceClass_(std::move(interfaceClass)) {}
 
+  // The session ends later, not inside an event of its that let the
+  // watcher go.
   ~SocketDeviceWatcher() override {
     if (session_) loop_->Post([session = std::move(session_)] { session->End(); });
   }
 
+  // Begins later: the first events are not raised inside Start.
   void Start() override {
-    auto status = status_.load();
-    if (status != DeviceWatcherStatus::Created && status != DeviceWatcherStatus::Stopped &&
-        status != DeviceWatcherStatus::Aborted) {
+    loop_->AssertOnLoopThread();
+    if (status_ != DeviceWatcherStatus::Created && status_ != DeviceWatcherStatus::Stopped &&
+        status_ != DeviceWatcherStatus::Aborted) {
       return;
     }
     status_ = DeviceWatcherStatus::Started;
@@ -86,8 +88,8 @@ class SocketDeviceWatcher : public DeviceWatcher {
   }
 
   void Stop() override {
-    auto status = status_.load();
-    if (status != DeviceWatcherStatus::Started && status != DeviceWatcherStatus::EnumerationCompleted) return;
+    loop_->AssertOnLoopThread();
+    if (status_ != DeviceWatcherStatus::Started && status_ != DeviceWatcherStatus::EnumerationCompleted) return;
     status_ = DeviceWatcherStatus::Stopping;
     loop_->Post([self = Self()] {
       if (self->session_) self->session_->End();
@@ -97,9 +99,9 @@ class SocketDeviceWatcher : public DeviceWatcher {
     });
   }
 
-  DeviceWatcherStatus Status() const override { return status_.load(); }
+  DeviceWatcherStatus Status() const override { return status_; }
 
-  // From the session, on the loop's thread.
+  // From the session.
   void ReportAdded(const std::string& directory, const std::string& name) {
     DevicePropertyMap properties;
     properties["System.Devices.InterfaceClassGuid"] = Box(interfaceClass_.value_or(std::string()));
@@ -112,10 +114,9 @@ class SocketDeviceWatcher : public DeviceWatcher {
     Removed.Raise(std::make_shared<DeviceInformationUpdate>(directory + "/" + name, DevicePropertyMap{}));
   }
   void ReportEnumerationCompleted() {
-    auto started = DeviceWatcherStatus::Started;
-    if (status_.compare_exchange_strong(started, DeviceWatcherStatus::EnumerationCompleted)) {
-      EnumerationCompleted.Raise();
-    }
+    if (status_ != DeviceWatcherStatus::Started) return;
+    status_ = DeviceWatcherStatus::EnumerationCompleted;
+    EnumerationCompleted.Raise();
   }
 
  private:
@@ -123,11 +124,11 @@ class SocketDeviceWatcher : public DeviceWatcher {
     return std::static_pointer_cast<SocketDeviceWatcher>(shared_from_this());
   }
 
-  std::shared_ptr<WorkerLoop> loop_;
+  std::shared_ptr<UiThreadLoop> loop_;
   std::string directory_;
   std::optional<std::string> interfaceClass_;
-  std::atomic<DeviceWatcherStatus> status_{DeviceWatcherStatus::Created};
-  std::shared_ptr<WatchSession> session_;  // the loop's thread only
+  DeviceWatcherStatus status_ = DeviceWatcherStatus::Created;
+  std::shared_ptr<WatchSession> session_;
 };
 
 void WatchSession::Begin() {
@@ -218,7 +219,7 @@ void WatchSession::Disappeared(const std::string& name) {
 
 }  // namespace
 
-SocketDeviceWatcherBackend::SocketDeviceWatcherBackend(std::shared_ptr<WorkerLoop> loop, std::string directory)
+SocketDeviceWatcherBackend::SocketDeviceWatcherBackend(std::shared_ptr<UiThreadLoop> loop, std::string directory)
     : loop_(std::move(loop)), directory_(std::move(directory)) {}
 
 std::shared_ptr<DeviceWatcher> SocketDeviceWatcherBackend::CreateWatcher(const std::string& aqsFilter) {

@@ -48,10 +48,7 @@ StatusBannerElement* ElementOf(HWND strip) {
 }  // namespace
 
 std::wstring BannerMessageText(BannerMessage message) {
-  const auto number = static_cast<unsigned>(message);
-  return PageText(number < ORVANE_BANNER_FIRST_LATER
-                      ? ORVANE_BANNER_STRING_BASE + number
-                      : ORVANE_BANNER_LATER_STRING_BASE + number - ORVANE_BANNER_FIRST_LATER);
+  return PageText(ORVANE_BANNER_STRING_BASE + static_cast<int>(message));
 }
 
 namespace {

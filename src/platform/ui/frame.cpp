@@ -12,7 +12,7 @@ bool Frame::Navigate(const TypeName& pageType, ObjectPtr parameter) {
   try {
     page = ActivateInstance(pageType.Name);
   } catch (const FailureException& failure) {
-    NavigationFailed.Raise(shared_from_this(), NavigationFailedEventArgs{pageType, failure.Code()});
+    NavigationFailed.Raise(shared_from_this(), NavigationFailedEventArgs{pageType, failure.Code(), failure.what()});
     return false;
   }
   content_ = std::move(page);

@@ -16,6 +16,7 @@ struct TypeName {
 struct NavigationFailedEventArgs {
   TypeName SourcePageType;
   int32_t Exception = 0;  // the failure code of the page's creation
+  std::string Reason;     // and its message
 };
 
 // Shows one page at a time; Navigate creates the page by its runtime class.
