@@ -1,5 +1,3 @@
-#include <glib.h>
-
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "posix/heap_tuning.h"
 #include "touchpadctl/command_line.h"
 #include "touchpadctl/commands.h"
+#include "touchpadctl/failure_text.h"
 #include "touchpadctl/translations.h"
 
 namespace {
@@ -43,6 +42,8 @@ ExitStatus Run(const touchpadctl::Invocation& invocation) {
       return RunShow(invocation, wait);
     case Command::Set:
       return RunSet(invocation, wait);
+    case Command::Apply:
+      return RunApply(invocation, wait);
     case Command::Reset:
       return RunReset(invocation, wait);
     case Command::DeviceCommand:
@@ -53,19 +54,26 @@ ExitStatus Run(const touchpadctl::Invocation& invocation) {
   return ExitStatus::Usage;
 }
 
+// The message for people on stderr; for a script that asked for JSON, the
+// same as an object on stdout, where it reads the answer.
+int Failed(ExitStatus status, const std::string& message, bool json) {
+  std::cerr << "orvane-touchpadctl: " << message << std::endl;
+  if (json) std::cout << touchpadctl::FailureJson(status, message) << std::flush;
+  return static_cast<int>(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   touchpad_protocol::KeepLargeBuffersResident();
-  g_set_prgname("orvane-touchpadctl");
   touchpadctl::UseTranslations();
+  const std::vector<std::string> commandLine(argv, argv + argc);
+  const bool json = touchpadctl::AsksForJson(commandLine);
   try {
-    return static_cast<int>(Run(touchpadctl::ParseCommandLine(std::vector<std::string>(argv, argv + argc))));
+    return static_cast<int>(Run(touchpadctl::ParseCommandLine(commandLine)));
   } catch (const touchpadctl::CommandFailure& failure) {
-    std::cerr << "orvane-touchpadctl: " << failure.what() << std::endl;
-    return static_cast<int>(failure.Status());
+    return Failed(failure.Status(), failure.what(), json);
   } catch (const platform::FailureException& failure) {
-    std::cerr << "orvane-touchpadctl: " << failure.what() << std::endl;
-    return static_cast<int>(ExitStatus::Refused);
+    return Failed(ExitStatus::Refused, failure.what(), json);
   }
 }

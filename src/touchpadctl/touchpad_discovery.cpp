@@ -1,14 +1,13 @@
 #include "touchpadctl/touchpad_discovery.h"
 
-#include <glib/gi18n.h>
-#include <glibmm/ustring.h>
-
 #include <string_view>
 #include <utility>
 
 #include "platform/custom_device.h"
 #include "platform/device_information.h"
 #include "protocol/linux/device_directory.h"
+#include "touchpadctl/text_format.h"
+#include "touchpadctl/translations.h"
 
 namespace touchpadctl {
 namespace {
@@ -63,9 +62,9 @@ std::string NoTouchpadText() {
         "no touchpad found: neither ORVANE_TOUCHPAD_DEVICE_DIR nor XDG_RUNTIME_DIR is set, so there is no "
         "folder to look in");
   }
-  return Glib::ustring::compose(_("no touchpad found in %1: the touchpad's driver is not running, or, without the "
-                                  "driver, the emulator (orvane-touchpad-emulator) is not running"),
-                                *folder);
+  return Format(_("no touchpad found in %1: the touchpad's driver is not running, or, without the "
+                  "driver, the emulator (orvane-touchpad-emulator) is not running"),
+                *folder);
 }
 
 std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait) {
@@ -88,7 +87,7 @@ TouchpadInterface ChooseTouchpad(const std::vector<TouchpadInterface>& present,
     for (const TouchpadInterface& touchpad : present) {
       if (touchpad.id == *device || touchpad.name == *device) return touchpad;
     }
-    throw CommandFailure(ExitStatus::NoTouchpad, Glib::ustring::compose(_("no touchpad \"%1\" found"), *device));
+    throw CommandFailure(ExitStatus::NoTouchpad, Format(_("no touchpad \"%1\" found"), *device));
   }
   if (present.empty()) throw CommandFailure(ExitStatus::NoTouchpad, NoTouchpadText());
   if (present.size() > 1) {

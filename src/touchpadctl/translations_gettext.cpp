@@ -1,10 +1,10 @@
-#include "touchpadctl/translations.h"
-
-#include <glib/gi18n.h>
+#include <libintl.h>
 
 #include <clocale>
 #include <filesystem>
 #include <system_error>
+
+#include "touchpadctl/translations.h"
 
 namespace touchpadctl {
 
@@ -15,7 +15,8 @@ void UseTranslations() {
   const auto prefix = error ? std::filesystem::path("/usr") : executable.parent_path().parent_path();
   bindtextdomain(kTranslationDomain, (prefix / "share" / "locale").c_str());
   bind_textdomain_codeset(kTranslationDomain, "UTF-8");
-  textdomain(kTranslationDomain);
 }
+
+const char* Translated(const char* text) { return dgettext(kTranslationDomain, text); }
 
 }  // namespace touchpadctl
