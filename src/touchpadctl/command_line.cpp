@@ -174,7 +174,8 @@ std::string OptionsText(std::optional<Command> command) {
   size_t widest = 0;
   for (const OptionHelp& option : OptionsOf(command)) {
     std::string left = option.shortName ? std::string{'-', option.shortName} + ", " : std::string();
-    left += "--" + std::string(option.name);
+    left += "--";
+    left += option.name;
     if (!option.argument.empty()) left += "=" + option.argument;
     widest = std::max(widest, Length(left));
     rows.emplace_back(left, option.description);
@@ -194,15 +195,16 @@ std::string ExamplesText(std::optional<Command> command) {
     if (command && example.command != *command) continue;
     text += std::string("  ") + example.line + "\n" + Wrapped(_(example.what), 6);
   }
-  return text.empty() ? text : "\n" + std::string(_("Examples:")) + "\n" + text;
+  // Not "literal" + a string temporary: g++ 12 warns of it wrongly (-Wrestrict) when optimising.
+  return text.empty() ? text : std::string("\n") + _("Examples:") + "\n" + text;
 }
 
 std::string CommandsText() {
   std::string text = std::string(_("Commands:")) + "\n";
   for (const CommandInfo& info : kCommands) {
-    text += "  " + std::string(info.word) + info.parameters + "\n" + Wrapped(Summary(info.command), 6);
+    text += std::string("  ").append(info.word) + info.parameters + "\n" + Wrapped(Summary(info.command), 6);
   }
-  text += "  " + std::string(kHelpWord) + " [" + _("COMMAND") + "]\n" +
+  text += std::string("  ").append(kHelpWord) + " [" + _("COMMAND") + "]\n" +
           Wrapped(_("Describes the tool, or one command."), 6);
   return text;
 }
@@ -400,13 +402,17 @@ Invocation ParseCommandLine(const std::vector<std::string>& commandLine) {
 
 std::string HelpText(std::optional<Command> command) {
   const std::string usage = command ? std::string(InfoOf(*command).word) + InfoOf(*command).parameters
-                                    : "[" + std::string(_("COMMAND")) + " [" + _("ARGUMENT") + "…]]";
+                                    : std::string("[") + _("COMMAND") + " [" + _("ARGUMENT") + "…]]";
   std::string text = std::string(_("Usage:")) + "\n  orvane-touchpadctl [" + _("OPTION") + "…] " + usage + "\n\n";
   text += command
               ? Wrapped(Summary(*command), 0)
               : Wrapped(_("Reads and changes the touchpad's settings. Without a command, shows them as show does."), 0);
-  text += "\n" + OptionsText(command);
-  if (!command) text += "\n" + CommandsText();
+  text += '\n';
+  text += OptionsText(command);
+  if (!command) {
+    text += '\n';
+    text += CommandsText();
+  }
   text += ExamplesText(command);
   if (!command) {
     text += "\n";
