@@ -9,11 +9,11 @@
 #include "platform/buffer.h"
 #include "platform/custom_device.h"
 #include "platform/failure.h"
+#include "touchpadctl/touchpad_session.h"
 
 namespace touchpadctl {
 
 using OrvaneTouchpad::TouchpadCommand;
-using OrvaneTouchpad::TransferBufferSize;
 using OrvaneTouchpad::UserData;
 
 struct SettingsFollower::State : std::enable_shared_from_this<State> {
@@ -50,15 +50,13 @@ struct SettingsFollower::State : std::enable_shared_from_this<State> {
   }
 
   void Read() {
-    auto buffer = std::make_shared<platform::Buffer>(TransferBufferSize);
-    buffer->SetLength(TransferBufferSize);
-    OrvaneTouchpad::BuildRequest(buffer->Bytes(), TouchpadCommand::GetUserData, std::nullopt);
-    device->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffer, buffer)
-        .Then(*dispatcher, [self = shared_from_this(), buffer](platform::AsyncResult<uint32_t> answered) {
+    const RequestBuffers buffers = MakeRequest(TouchpadCommand::GetUserData, std::nullopt);
+    device->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffers.input, buffers.output)
+        .Then(*dispatcher, [self = shared_from_this(), buffers](platform::AsyncResult<uint32_t> answered) {
           if (self->stopped) return;
           try {
             answered.Get();
-            self->Compare(OrvaneTouchpad::DecodeUserData(buffer->Bytes()));
+            self->Compare(OrvaneTouchpad::DecodeUserData(buffers.output->Bytes()));
           } catch (const platform::FailureException&) {
             // A read that failed tells nothing of a change: the next may.
           }

@@ -9,8 +9,17 @@
 namespace touchpadctl {
 
 using OrvaneTouchpad::TouchpadCommand;
-using OrvaneTouchpad::TransferBufferSize;
 using OrvaneTouchpad::UserData;
+
+RequestBuffers MakeRequest(TouchpadCommand command, const std::optional<UserData>& data) {
+  static_assert(OrvaneTouchpad::UserDataAnswerSize >= OrvaneTouchpad::UIFunctionsAnswerSize);
+  constexpr auto kInput = static_cast<uint32_t>(touchpad_protocol::kWriteRequestSize);
+  constexpr auto kOutput = static_cast<uint32_t>(OrvaneTouchpad::UserDataAnswerSize);
+  RequestBuffers buffers{std::make_shared<platform::Buffer>(kInput), std::make_shared<platform::Buffer>(kOutput)};
+  buffers.input->SetLength(kInput);
+  OrvaneTouchpad::BuildRequest(buffers.input->Bytes(), command, data);
+  return buffers;
+}
 
 TouchpadSession::TouchpadSession(const TouchpadInterface& touchpad, const LoopWait& wait) : wait_(wait) {
   try {
@@ -28,11 +37,9 @@ TouchpadSession::TouchpadSession(const TouchpadInterface& touchpad, const LoopWa
 
 TouchpadSession::Sent TouchpadSession::Send(TouchpadCommand command, const std::optional<UserData>& data,
                                             std::string what) {
-  auto buffer = std::make_shared<platform::Buffer>(TransferBufferSize);
-  buffer->SetLength(TransferBufferSize);
-  OrvaneTouchpad::BuildRequest(buffer->Bytes(), command, data);
-  auto answer = device_->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffer, buffer);
-  return {std::move(buffer), std::move(answer), std::move(what)};
+  RequestBuffers buffers = MakeRequest(command, data);
+  auto answer = device_->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffers.input, buffers.output);
+  return {std::move(buffers), std::move(answer), std::move(what)};
 }
 
 std::shared_ptr<platform::Buffer> TouchpadSession::Receive(const Sent& sent) {
@@ -42,7 +49,7 @@ std::shared_ptr<platform::Buffer> TouchpadSession::Receive(const Sent& sent) {
     throw CommandFailure(ExitStatus::Refused, Format(_("the touchpad refused %1: %2"), sent.what,
                                                      FailureText(FailedStep::Request, failure.Code())));
   }
-  return sent.buffer;
+  return sent.buffers.output;
 }
 
 std::shared_ptr<platform::Buffer> TouchpadSession::Exchange(TouchpadCommand command,

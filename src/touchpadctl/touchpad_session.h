@@ -12,6 +12,17 @@
 
 namespace touchpadctl {
 
+// A request's buffers, only as long as the protocol needs: the input for the
+// longest request (a write), the output for the longest answer decoded (the
+// user data). The page sends the driver's whole transfer buffer (124814 bytes)
+// each way; for a one-shot command copying it cost more than the requests.
+struct RequestBuffers {
+  std::shared_ptr<platform::Buffer> input;
+  std::shared_ptr<platform::Buffer> output;  // the answer
+};
+RequestBuffers MakeRequest(OrvaneTouchpad::TouchpadCommand command,
+                           const std::optional<OrvaneTouchpad::UserData>& data);
+
 // One opened touchpad and the requests the tool makes of it, one at a time
 // over the one connection, each bounded by the wait. A request the touchpad
 // answers with an error fails with a Refused CommandFailure naming it.
@@ -40,7 +51,7 @@ class TouchpadSession {
  private:
   // A request on its way.
   struct Sent {
-    std::shared_ptr<platform::Buffer> buffer;  // the answer comes back into it
+    RequestBuffers buffers;
     platform::AsyncOperation<uint32_t> answer;
     std::string what;
   };

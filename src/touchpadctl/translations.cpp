@@ -38,10 +38,14 @@ std::vector<std::string> CatalogueFolders(std::string locale) {
 }
 
 void UseTranslations() {
-  // The system's own texts (an errno's words) follow the user's locale too.
+  const std::vector<std::string> languages = UserLanguages();
+  // Untranslated, the tool needs no locale: loading one opens a dozen files,
+  // a fair part of a one-shot command's time.
+  if (languages.empty()) return;
+  // The system's own texts (an errno's words) in the same language.
   std::setlocale(LC_ALL, "");
   const auto locales = ExecutableFolder().parent_path() / "share" / "locale";
-  for (const std::string& language : UserLanguages()) {
+  for (const std::string& language : languages) {
     // English is the texts themselves.
     if (language == "en" || language.starts_with("en_")) return;
     Catalogue() = ReadCatalogue(locales / language / "LC_MESSAGES" / (std::string(kTranslationDomain) + ".mo"));
