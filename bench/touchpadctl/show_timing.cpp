@@ -125,5 +125,8 @@ int main(int argc, char** argv) {
   std::printf("figure touchpadctl_show_cpu_median %.2f ms\n", show.cpuMedian);
   std::printf("figure cat_state_file_cpu_median %.2f ms\n", cat.cpuMedian);
   std::printf("figure show_vs_cat_ratio %.1f x\n", show.median / cat.median);
+  // CPU time suffers less than the wall clock from a machine other work keeps busy.
+  std::printf("figure show_vs_cat_cpu_ratio %.1f x\n", show.cpuMedian / cat.cpuMedian);
+  std::printf("figure start_vs_cat_ratio %.1f x\n", version.median / cat.median);
   return 0;
 }
