@@ -50,13 +50,13 @@ struct SettingsFollower::State : std::enable_shared_from_this<State> {
   }
 
   void Read() {
-    const RequestBuffers buffers = MakeRequest(TouchpadCommand::GetUserData, std::nullopt);
-    device->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffers.input, buffers.output)
-        .Then(*dispatcher, [self = shared_from_this(), buffers](platform::AsyncResult<uint32_t> answered) {
+    auto buffer = MakeRequest(TouchpadCommand::GetUserData, std::nullopt);
+    device->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffer, buffer)
+        .Then(*dispatcher, [self = shared_from_this(), buffer](platform::AsyncResult<uint32_t> answered) {
           if (self->stopped) return;
           try {
             answered.Get();
-            self->Compare(OrvaneTouchpad::DecodeUserData(buffers.output->Bytes()));
+            self->Compare(OrvaneTouchpad::DecodeUserData(buffer->Bytes()));
           } catch (const platform::FailureException&) {
             // A read that failed tells nothing of a change: the next may.
           }

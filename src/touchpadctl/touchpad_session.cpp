@@ -11,14 +11,11 @@ namespace touchpadctl {
 using OrvaneTouchpad::TouchpadCommand;
 using OrvaneTouchpad::UserData;
 
-RequestBuffers MakeRequest(TouchpadCommand command, const std::optional<UserData>& data) {
-  static_assert(OrvaneTouchpad::UserDataAnswerSize >= OrvaneTouchpad::UIFunctionsAnswerSize);
-  constexpr auto kInput = static_cast<uint32_t>(touchpad_protocol::kWriteRequestSize);
-  constexpr auto kOutput = static_cast<uint32_t>(OrvaneTouchpad::UserDataAnswerSize);
-  RequestBuffers buffers{std::make_shared<platform::Buffer>(kInput), std::make_shared<platform::Buffer>(kOutput)};
-  buffers.input->SetLength(kInput);
-  OrvaneTouchpad::BuildRequest(buffers.input->Bytes(), command, data);
-  return buffers;
+std::shared_ptr<platform::Buffer> MakeRequest(TouchpadCommand command, const std::optional<UserData>& data) {
+  auto buffer = std::make_shared<platform::Buffer>(OrvaneTouchpad::TransferBufferSize);
+  buffer->SetLength(OrvaneTouchpad::TransferBufferSize);
+  OrvaneTouchpad::BuildRequest(buffer->Bytes(), command, data);
+  return buffer;
 }
 
 TouchpadSession::TouchpadSession(const TouchpadInterface& touchpad, const LoopWait& wait) : wait_(wait) {
@@ -37,9 +34,9 @@ TouchpadSession::TouchpadSession(const TouchpadInterface& touchpad, const LoopWa
 
 TouchpadSession::Sent TouchpadSession::Send(TouchpadCommand command, const std::optional<UserData>& data,
                                             std::string what) {
-  RequestBuffers buffers = MakeRequest(command, data);
-  auto answer = device_->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffers.input, buffers.output);
-  return {std::move(buffers), std::move(answer), std::move(what)};
+  auto buffer = MakeRequest(command, data);
+  auto answer = device_->SendIOControlAsync(OrvaneTouchpad::TouchpadControlCode(), buffer, buffer);
+  return {std::move(buffer), std::move(answer), std::move(what)};
 }
 
 std::shared_ptr<platform::Buffer> TouchpadSession::Receive(const Sent& sent) {
@@ -49,7 +46,7 @@ std::shared_ptr<platform::Buffer> TouchpadSession::Receive(const Sent& sent) {
     throw CommandFailure(ExitStatus::Refused, Format(_("the touchpad refused %1: %2"), sent.what,
                                                      FailureText(FailedStep::Request, failure.Code())));
   }
-  return sent.buffers.output;
+  return sent.buffer;
 }
 
 std::shared_ptr<platform::Buffer> TouchpadSession::Exchange(TouchpadCommand command,

@@ -12,16 +12,10 @@
 
 namespace touchpadctl {
 
-// A request's buffers, only as long as the protocol needs: the input for the
-// longest request (a write), the output for the longest answer decoded (the
-// user data). The page sends the driver's whole transfer buffer (124814 bytes)
-// each way; for a one-shot command copying it cost more than the requests.
-struct RequestBuffers {
-  std::shared_ptr<platform::Buffer> input;
-  std::shared_ptr<platform::Buffer> output;  // the answer
-};
-RequestBuffers MakeRequest(OrvaneTouchpad::TouchpadCommand command,
-                           const std::optional<OrvaneTouchpad::UserData>& data);
+// A request in the driver's whole transfer buffer, sent in and answered into,
+// as the window sends it: a driver may refuse a request of another size.
+std::shared_ptr<platform::Buffer> MakeRequest(OrvaneTouchpad::TouchpadCommand command,
+                                              const std::optional<OrvaneTouchpad::UserData>& data);
 
 // One opened touchpad and the requests the tool makes of it, one at a time
 // over the one connection, each bounded by the wait. A request the touchpad
@@ -51,7 +45,7 @@ class TouchpadSession {
  private:
   // A request on its way.
   struct Sent {
-    RequestBuffers buffers;
+    std::shared_ptr<platform::Buffer> buffer;  // the answer comes back into it
     platform::AsyncOperation<uint32_t> answer;
     std::string what;
   };
