@@ -12,6 +12,7 @@
 
 #include "emulator/state_file.h"
 #include "emulator_process.h"
+#include "tool_cases.h"
 #include "tool_process.h"
 
 namespace touchpadctl_test {
@@ -332,6 +333,20 @@ TEST(TouchpadctlNoTouchpadTest, ListIsEmptyAndEveryDeviceCommandExitsWithTwo) {
 
 // A second emulator of its own, its socket linked into the first one's
 // device directory under another interface name: the tool sees two touchpads.
+// The record the Windows tool must give too, against the test driver under
+// Wine (touchpadctl_driver_cases): the same exit statuses and JSON.
+TEST_F(TouchpadctlTest, TheCaseTableGivesTheRecordBothSystemsShare) {
+  const std::string record = tool_cases::RunAll(
+      [&](const std::vector<std::string>& arguments) {
+        const ToolRun run = Run(arguments);
+        return tool_cases::Outcome{run.exitStatus, run.out};
+      },
+      [&](const std::string& line) { emulator.Control(line); }, emulator.SocketPath());
+  // For a change of the table: the record to review and take.
+  std::ofstream(ORVANE_TOOL_CASES_ACTUAL) << record;
+  EXPECT_EQ(record, linux_test::ReadFile(ORVANE_TOOL_CASES_EXPECTED)) << "the record is in " ORVANE_TOOL_CASES_ACTUAL;
+}
+
 TEST_F(TouchpadctlTest, TwoTouchpadsArePickedByDevice) {
   linux_test::TempFolder otherFolder;
   EmulatorProcess other{otherFolder.path, {"--touchpad-off"}};

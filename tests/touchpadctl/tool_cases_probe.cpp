@@ -1,0 +1,152 @@
+// The tool's case table against the installed test driver under Wine: prints
+// the record the Linux tool gives against the emulator, for the test to
+// compare. With "watch", checks instead that a console control event ends a
+// watch cleanly.
+#include <windows.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "backends/win32/wide_text.h"
+#include "driver_control.h"
+#include "tool_cases.h"
+
+namespace {
+
+using platform::win32::Widen;
+
+std::wstring Quoted(const std::string& argument) {
+  std::wstring quoted = L"\"";
+  for (const wchar_t c : Widen(argument)) {
+    if (c == L'"') quoted += L'\\';
+    quoted += c;
+  }
+  return quoted + L"\"";
+}
+
+// The tool started with its stdout on a pipe, its stderr on ours.
+class Tool {
+ public:
+  Tool(const std::string& path, const std::vector<std::string>& arguments, DWORD flags = 0) {
+    std::wstring line = Quoted(path);
+    for (const std::string& argument : arguments) line += L" " + Quoted(argument);
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE write = nullptr;
+    CreatePipe(&read_, &write, &inherit, 0);
+    SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = write;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process)) {
+      process_ = process.hProcess;
+      id_ = process.dwProcessId;
+      CloseHandle(process.hThread);
+    } else {
+      std::fprintf(stderr, "cannot start %s (error %lu)\n", path.c_str(), GetLastError());
+    }
+    CloseHandle(write);
+  }
+  ~Tool() {
+    if (process_) {
+      TerminateProcess(process_, 99);
+      CloseHandle(process_);
+    }
+    CloseHandle(read_);
+  }
+
+  DWORD Id() const { return id_; }
+
+  // Up to the next newline, without carriage returns; false at the end.
+  bool ReadLine(std::string& line) {
+    line.clear();
+    char c = 0;
+    DWORD got = 0;
+    while (ReadFile(read_, &c, 1, &got, nullptr) && got == 1) {
+      if (c == '\n') return true;
+      if (c != '\r') line += c;
+    }
+    return !line.empty();
+  }
+
+  tool_cases::Outcome Finish() {
+    tool_cases::Outcome outcome;
+    std::string line;
+    while (ReadLine(line)) outcome.out += line + "\n";
+    outcome.exitStatus = ExitStatus(30000);
+    return outcome;
+  }
+
+  // -1 when it did not end in time.
+  int ExitStatus(DWORD milliseconds) {
+    if (!process_ || WaitForSingleObject(process_, milliseconds) != WAIT_OBJECT_0) return -1;
+    DWORD status = 0;
+    GetExitCodeProcess(process_, &status);
+    CloseHandle(process_);
+    process_ = nullptr;
+    return static_cast<int>(status);
+  }
+
+ private:
+  HANDLE read_ = nullptr;
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// The one touchpad's path, as the tool lists it.
+std::string TouchpadId(const std::string& tool) {
+  const tool_cases::Outcome listed = Tool(tool, {"list", "--json"}).Finish();
+  const auto json = nlohmann::json::parse(listed.out, nullptr, false);
+  return json.is_array() && json.size() == 1 ? json[0].value("id", "") : "";
+}
+
+// Started in a process group of its own, so the event reaches it alone.
+int Watch(const std::string& tool) {
+  // Console events go to the processes of a console: the watch gets ours,
+  // made when the probe was started without one.
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) AllocConsole();
+  Tool watch(tool, {"watch"}, CREATE_NEW_PROCESS_GROUP);
+  std::string line;
+  if (!watch.ReadLine(line) || line.rfind("added\ttouchpad0\t", 0) != 0) {
+    std::fprintf(stderr, "watch did not report the touchpad: \"%s\"\n", line.c_str());
+    return 1;
+  }
+  if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, watch.Id())) {
+    std::fprintf(stderr, "cannot send the console control event (error %lu)\n", GetLastError());
+    return 1;
+  }
+  const int status = watch.ExitStatus(10000);
+  if (status != 0) {
+    std::fprintf(stderr, "watch ended with %d, not 0, on a console control event\n", status);
+    return 1;
+  }
+  std::puts("watch ended cleanly on a console control event");
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fputs("usage: tool_cases_probe TOOL.exe [watch]\n", stderr);
+    return 2;
+  }
+  const std::string tool = platform::win32::Narrow(argv[1]);
+  if (argc > 2 && std::wstring(argv[2]) == L"watch") return Watch(tool);
+  const orvane_testdriver_test::DriverControl control;
+  if (!control.Open()) {
+    std::fprintf(stderr, "cannot open the test driver's control (error %lu)\n", GetLastError());
+    return 1;
+  }
+  bool controlsWorked = true;
+  const std::string record = tool_cases::RunAll(
+      [&](const std::vector<std::string>& arguments) { return Tool(tool, arguments).Finish(); },
+      [&](const std::string& line) { controlsWorked = control.Control(line) && controlsWorked; }, TouchpadId(tool));
+  std::fwrite(record.data(), 1, record.size(), stdout);
+  return controlsWorked ? 0 : 1;
+}
