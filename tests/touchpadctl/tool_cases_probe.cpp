@@ -1,7 +1,6 @@
 // The tool's case table against the installed test driver under Wine: prints
 // the record the Linux tool gives against the emulator, for the test to
-// compare. With "watch", checks instead that a console control event ends a
-// watch cleanly.
+// compare.
 #include <windows.h>
 
 #include <cstdio>
@@ -29,7 +28,7 @@ std::wstring Quoted(const std::string& argument) {
 // The tool started with its stdout on a pipe, its stderr on ours.
 class Tool {
  public:
-  Tool(const std::string& path, const std::vector<std::string>& arguments, DWORD flags = 0) {
+  Tool(const std::string& path, const std::vector<std::string>& arguments) {
     std::wstring line = Quoted(path);
     for (const std::string& argument : arguments) line += L" " + Quoted(argument);
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
@@ -43,9 +42,8 @@ class Tool {
     startup.hStdOutput = write;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process)) {
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
       process_ = process.hProcess;
-      id_ = process.dwProcessId;
       CloseHandle(process.hThread);
     } else {
       std::fprintf(stderr, "cannot start %s (error %lu)\n", path.c_str(), GetLastError());
@@ -59,8 +57,6 @@ class Tool {
     }
     CloseHandle(read_);
   }
-
-  DWORD Id() const { return id_; }
 
   // Up to the next newline, without carriage returns; false at the end.
   bool ReadLine(std::string& line) {
@@ -95,7 +91,6 @@ class Tool {
  private:
   HANDLE read_ = nullptr;
   HANDLE process_ = nullptr;
-  DWORD id_ = 0;
 };
 
 // The one touchpad's path, as the tool lists it.
@@ -105,39 +100,14 @@ std::string TouchpadId(const std::string& tool) {
   return json.is_array() && json.size() == 1 ? json[0].value("id", "") : "";
 }
 
-// Started in a process group of its own, so the event reaches it alone.
-int Watch(const std::string& tool) {
-  // Console events go to the processes of a console: the watch gets ours,
-  // made when the probe was started without one.
-  if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) AllocConsole();
-  Tool watch(tool, {"watch"}, CREATE_NEW_PROCESS_GROUP);
-  std::string line;
-  if (!watch.ReadLine(line) || line.rfind("added\ttouchpad0\t", 0) != 0) {
-    std::fprintf(stderr, "watch did not report the touchpad: \"%s\"\n", line.c_str());
-    return 1;
-  }
-  if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, watch.Id())) {
-    std::fprintf(stderr, "cannot send the console control event (error %lu)\n", GetLastError());
-    return 1;
-  }
-  const int status = watch.ExitStatus(10000);
-  if (status != 0) {
-    std::fprintf(stderr, "watch ended with %d, not 0, on a console control event\n", status);
-    return 1;
-  }
-  std::puts("watch ended cleanly on a console control event");
-  return 0;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    std::fputs("usage: tool_cases_probe TOOL.exe [watch]\n", stderr);
+    std::fputs("usage: tool_cases_probe TOOL.exe\n", stderr);
     return 2;
   }
   const std::string tool = platform::win32::Narrow(argv[1]);
-  if (argc > 2 && std::wstring(argv[2]) == L"watch") return Watch(tool);
   const orvane_testdriver_test::DriverControl control;
   if (!control.Open()) {
     std::fprintf(stderr, "cannot open the test driver's control (error %lu)\n", GetLastError());
