@@ -19,6 +19,8 @@ std::string FailureText(FailedStep step, int32_t code) {
     words = _("invalid argument");
   else if (failure::CategoryOf(code) == failure::Category::Errno)
     words = std::strerror(static_cast<int>(failure::NumberOf(code)));
+  else if (failure::CategoryOf(code) == failure::Category::Windows)
+    words = platform::FailureText(code);  // the system's words, in the user's language
   else
     words = _("failure");
   char hex[16];
