@@ -100,6 +100,18 @@ std::string TouchpadId(const std::string& tool) {
   return json.is_array() && json.size() == 1 ? json[0].value("id", "") : "";
 }
 
+// An argument outside the ANSI code page reaches the tool whole and comes
+// back in UTF-8.
+bool TakesWideArguments(const std::string& tool) {
+  const std::string name = "T\u00f8uchp\u00e4d-\u05e9\u05dc\u05d5\u05dd";
+  const tool_cases::Outcome shown = Tool(tool, {"show", "--device", name, "--json"}).Finish();
+  const auto json = nlohmann::json::parse(shown.out, nullptr, false);
+  const std::string message = json.is_object() ? json["error"].value("message", "") : "";
+  if (message.find("\"" + name + "\"") != std::string::npos) return true;
+  std::fprintf(stderr, "the name came back as: %s\n", message.c_str());
+  return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -118,5 +130,5 @@ int wmain(int argc, wchar_t** argv) {
       [&](const std::vector<std::string>& arguments) { return Tool(tool, arguments).Finish(); },
       [&](const std::string& line) { controlsWorked = control.Control(line) && controlsWorked; }, TouchpadId(tool));
   std::fwrite(record.data(), 1, record.size(), stdout);
-  return controlsWorked ? 0 : 1;
+  return controlsWorked && TakesWideArguments(tool) ? 0 : 1;
 }
