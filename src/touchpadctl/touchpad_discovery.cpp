@@ -62,7 +62,7 @@ TouchpadInterface ChooseTouchpad(const std::vector<TouchpadInterface>& present,
                                  const std::optional<std::string>& device) {
   if (device) {
     for (const TouchpadInterface& touchpad : present) {
-      if (touchpad.id == *device || touchpad.name == *device) return touchpad;
+      if (SameInterface(touchpad.id, *device) || touchpad.name == *device) return touchpad;
     }
     throw CommandFailure(ExitStatus::NoTouchpad, Format(_("no touchpad \"%1\" found"), *device));
   }

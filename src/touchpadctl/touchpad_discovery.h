@@ -52,6 +52,10 @@ std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait);
 // likely causes.
 std::string NoTouchpadText();
 
+// Whether two identifiers name the same interface: Windows paths are the
+// same in any case.
+bool SameInterface(const std::string& id, const std::string& other);
+
 // The short names the watch gives where the device layer names touchpads by
 // their paths, starting from the touchpads present; nothing where the device
 // layer's names serve.

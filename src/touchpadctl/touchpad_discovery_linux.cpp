@@ -35,6 +35,8 @@ std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait) {
   return *found;
 }
 
+bool SameInterface(const std::string& id, const std::string& other) { return id == other; }
+
 std::shared_ptr<InterfaceNames> NamesForWatch() { return nullptr; }
 
 }  // namespace touchpadctl

@@ -73,6 +73,11 @@ std::string NoTouchpadText() {
   return _("no touchpad found: the touchpad's driver is not installed, or its device is disabled");
 }
 
+bool SameInterface(const std::string& id, const std::string& other) {
+  return CompareStringOrdinal(platform::win32::Widen(id).c_str(), -1, platform::win32::Widen(other).c_str(), -1,
+                              TRUE) == CSTR_EQUAL;
+}
+
 std::shared_ptr<InterfaceNames> NamesForWatch() { return std::make_shared<InterfaceNames>(PresentInterfacePaths()); }
 
 }  // namespace touchpadctl

@@ -3,6 +3,7 @@
 // compare.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -112,6 +113,16 @@ bool TakesWideArguments(const std::string& tool) {
   return false;
 }
 
+// Windows spells a path in either case: the watch's arrivals under Wine come
+// in capitals.
+bool TakesThePathInAnyCase(const std::string& tool, std::string id) {
+  for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const tool_cases::Outcome shown = Tool(tool, {"show", "--device", id, "--json"}).Finish();
+  if (shown.exitStatus == 0) return true;
+  std::fprintf(stderr, "show --device %s ended with %d\n", id.c_str(), shown.exitStatus);
+  return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -126,9 +137,11 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   bool controlsWorked = true;
+  const std::string id = TouchpadId(tool);
   const std::string record = tool_cases::RunAll(
       [&](const std::vector<std::string>& arguments) { return Tool(tool, arguments).Finish(); },
-      [&](const std::string& line) { controlsWorked = control.Control(line) && controlsWorked; }, TouchpadId(tool));
+      [&](const std::string& line) { controlsWorked = control.Control(line) && controlsWorked; }, id);
   std::fwrite(record.data(), 1, record.size(), stdout);
-  return controlsWorked && TakesWideArguments(tool) ? 0 : 1;
+  const bool wide = TakesWideArguments(tool);
+  return controlsWorked && wide && TakesThePathInAnyCase(tool, id) ? 0 : 1;
 }
