@@ -1,6 +1,8 @@
 // Start-to-exit time of `orvane-touchpadctl show` against the emulator,
 // beside `cat` of the emulator's state file as the floor: what starting any
-// program and reading a small file costs here.
+// program and reading a small file costs here. `--version` starts the tool
+// (dynamic linking, the libraries' start-up, the locale) and asks no
+// touchpad: show's time beyond it is the listing, the open and the requests.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -65,16 +67,24 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-Figures Measure(const std::vector<std::string>& argv, int runs) {
-  TimeOneRun(argv);  // warms the page cache and the dynamic loader's
-  std::vector<double> wall, cpu;
+// Round by round, one run of each command in turn: a change in the
+// machine's load falls on all of them alike, so their ratio holds.
+std::vector<Figures> Measure(const std::vector<std::vector<std::string>>& commands, int runs) {
+  for (const auto& argv : commands) TimeOneRun(argv);  // warms the page cache and the dynamic loader's
+  std::vector<std::vector<double>> wall(commands.size()), cpu(commands.size());
   for (int i = 0; i < runs; ++i) {
-    const Run run = TimeOneRun(argv);
-    wall.push_back(run.wallMs);
-    cpu.push_back(run.cpuMs);
+    for (size_t c = 0; c < commands.size(); ++c) {
+      const Run run = TimeOneRun(commands[c]);
+      wall[c].push_back(run.wallMs);
+      cpu[c].push_back(run.cpuMs);
+    }
   }
-  return {Median(wall), *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()),
-          Median(cpu)};
+  std::vector<Figures> figures;
+  for (size_t c = 0; c < commands.size(); ++c) {
+    figures.push_back({Median(wall[c]), *std::min_element(wall[c].begin(), wall[c].end()),
+                       *std::max_element(wall[c].begin(), wall[c].end()), Median(cpu[c])});
+  }
+  return figures;
 }
 
 void Print(const char* what, const Figures& figures) {
@@ -94,18 +104,29 @@ int main(int argc, char** argv) {
   // A write, so that the state file exists for cat to read.
   TimeOneRun({ORVANE_TOUCHPADCTL_PATH, "set", "palm-rejection", "1"});
 
-  const Figures show = Measure({ORVANE_TOUCHPADCTL_PATH, "show"}, runs);
-  const Figures json = Measure({ORVANE_TOUCHPADCTL_PATH, "show", "--json"}, runs);
-  const Figures cat = Measure({"cat", emulator.StatePath()}, runs);
-  std::printf("%d runs each, start to exit\n", runs);
+  const std::vector<Figures> figures = Measure({{ORVANE_TOUCHPADCTL_PATH, "show"},
+                                                {ORVANE_TOUCHPADCTL_PATH, "show", "--json"},
+                                                {"cat", emulator.StatePath()},
+                                                {ORVANE_TOUCHPADCTL_PATH, "--version"}},
+                                               runs);
+  const Figures& show = figures[0];
+  const Figures& json = figures[1];
+  const Figures& cat = figures[2];
+  const Figures& version = figures[3];
+  std::printf("%d runs each, in turn, start to exit\n", runs);
   Print("orvane-touchpadctl show", show);
   Print("orvane-touchpadctl show --json", json);
   Print("cat state file (floor)", cat);
+  Print("orvane-touchpadctl --version", version);
   std::printf("figure touchpadctl_show_median %.2f ms\n", show.median);
   std::printf("figure touchpadctl_show_json_median %.2f ms\n", json.median);
   std::printf("figure cat_state_file_median %.2f ms\n", cat.median);
+  std::printf("figure touchpadctl_start_median %.2f ms\n", version.median);
   std::printf("figure touchpadctl_show_cpu_median %.2f ms\n", show.cpuMedian);
   std::printf("figure cat_state_file_cpu_median %.2f ms\n", cat.cpuMedian);
   std::printf("figure show_vs_cat_ratio %.1f x\n", show.median / cat.median);
+  // CPU time suffers less than the wall clock from a machine other work keeps busy.
+  std::printf("figure show_vs_cat_cpu_ratio %.1f x\n", show.cpuMedian / cat.cpuMedian);
+  std::printf("figure start_vs_cat_ratio %.1f x\n", version.median / cat.median);
   return 0;
 }

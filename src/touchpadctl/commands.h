@@ -11,6 +11,8 @@ namespace touchpadctl {
 ExitStatus RunList(const Invocation& invocation, const LoopWait& wait);
 ExitStatus RunShow(const Invocation& invocation, const LoopWait& wait);
 ExitStatus RunSet(const Invocation& invocation, const LoopWait& wait);
+// The settings of the file named, or of standard input for "-".
+ExitStatus RunApply(const Invocation& invocation, const LoopWait& wait);
 ExitStatus RunReset(const Invocation& invocation, const LoopWait& wait);
 ExitStatus RunDeviceCommand(const Invocation& invocation, const LoopWait& wait);
 // `wait` bounds the whole watch, when it has a bound.

@@ -1,9 +1,10 @@
 #include "touchpadctl/interface_report.h"
 
-#include <glib/gi18n.h>
-#include <glibmm/ustring.h>
-
 #include <nlohmann/json.hpp>
+
+#include "touchpadctl/reading_report.h"
+#include "touchpadctl/text_format.h"
+#include "touchpadctl/translations.h"
 
 namespace touchpadctl {
 namespace {
@@ -22,8 +23,7 @@ const char* EventWord(WatchEvent event) { return event == WatchEvent::Added ? "a
 std::string ListText(const std::vector<ListedTouchpad>& touchpads) {
   std::string text;
   for (const ListedTouchpad& listed : touchpads) {
-    const std::string state =
-        listed.failure ? Glib::ustring::compose(_("no answer: %1"), *listed.failure).raw() : std::string(_("answers"));
+    const std::string state = listed.failure ? Format(_("no answer: %1"), *listed.failure) : std::string(_("answers"));
     text += listed.touchpad.name + "\t" + listed.touchpad.id + "\t" + state + "\n";
   }
   return text;
@@ -45,6 +45,22 @@ std::string WatchLineText(WatchEvent event, const TouchpadInterface& touchpad) {
 
 std::string WatchLineJson(WatchEvent event, const TouchpadInterface& touchpad) {
   return Dumped({{"event", EventWord(event)}, {"id", touchpad.id}, {"name", touchpad.name}}, -1);
+}
+
+std::string WatchChangeText(const TouchpadInterface& touchpad, const Setting& setting, int32_t value) {
+  return "changed\t" + touchpad.name + "\t" + touchpad.id + "\t" + std::string(setting.name) + "\t" +
+         SettingValueText(setting, value) + "\n";
+}
+
+std::string WatchChangeJson(const TouchpadInterface& touchpad, const Setting& setting, int32_t previous,
+                            int32_t value) {
+  return Dumped({{"event", "changed"},
+                 {"id", touchpad.id},
+                 {"name", touchpad.name},
+                 {"setting", setting.name},
+                 {"value", SettingValueJson(setting, value)},
+                 {"previous", SettingValueJson(setting, previous)}},
+                -1);
 }
 
 }  // namespace touchpadctl

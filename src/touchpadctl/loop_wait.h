@@ -13,12 +13,16 @@
 
 namespace touchpadctl {
 
-// Turns the main thread's GLib loop until a condition holds, for at most the
+// One blocking turn of the main thread's loop, where the dispatcher's actions
+// run: GLib's on Linux, the message queue on Windows.
+void TurnMainLoop();
+
+// Turns the main thread's loop until a condition holds, for at most the
 // time --timeout gives each wait (no bound when it is not given).
 class LoopWait {
  public:
   // `uncaught` is where the dispatcher puts what an action threw, which
-  // cannot travel through GLib; a wait throws it on.
+  // cannot travel through the system's loop; a wait throws it on.
   LoopWait(platform::Dispatcher& dispatcher, std::optional<std::chrono::milliseconds> bound,
            std::shared_ptr<std::exception_ptr> uncaught)
       : dispatcher_(dispatcher), bound_(bound), uncaught_(std::move(uncaught)) {}

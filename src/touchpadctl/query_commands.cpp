@@ -1,4 +1,3 @@
-
 #include <iostream>
 #include <vector>
 
@@ -31,9 +30,10 @@ ExitStatus RunShow(const Invocation& invocation, const LoopWait& wait) {
   TouchpadReading reading;
   reading.touchpad = ChooseTouchpad(FindTouchpads(wait), invocation.device);
   TouchpadSession session(reading.touchpad, wait);
-  reading.functions = session.ReadFunctions();
-  reading.current = session.ReadSettings();
-  reading.defaults = session.ReadDefaults();
+  const TouchpadSession::Reading read = session.ReadAll();
+  reading.functions = read.functions;
+  reading.current = read.current;
+  reading.defaults = read.defaults;
   std::cout << (invocation.json ? ReadingJson(reading) : ReadingText(reading)) << std::flush;
   return ExitStatus::Success;
 }

@@ -1,9 +1,5 @@
 #include "touchpadctl/reading_report.h"
 
-#include <glib.h>
-#include <glib/gi18n.h>
-#include <glibmm/ustring.h>
-
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,6 +7,8 @@
 
 #include "touchpadctl/setting_changes.h"
 #include "touchpadctl/setting_table.h"
+#include "touchpadctl/text_format.h"
+#include "touchpadctl/translations.h"
 
 namespace touchpadctl {
 namespace {
@@ -25,36 +23,28 @@ std::string Hex(uint32_t bits) {
 
 std::string YesNo(bool value) { return value ? _("yes") : _("no"); }
 
-// Values as `set` takes them, so a line can be copied into a command.
+// Values as `set` takes them, so a line can be copied into a command, a
+// margin with its share of the pad.
 std::string ValueText(const Setting& setting, const UserData& data) {
   const int32_t value = ValueOf(setting, data);
-  switch (setting.kind) {
-    case SettingKind::Switch:
-      return value ? "on" : "off";
-    case SettingKind::Level:
-      return std::to_string(touchpad_protocol::ShownLevel(value));
-    case SettingKind::Margin:
-      return std::to_string(value) + " (" + MarginPercent(value) + ")";
-  }
-  return {};
+  if (setting.kind == SettingKind::Margin) return std::to_string(value) + " (" + MarginPercent(value) + ")";
+  return SettingValueText(setting, value);
 }
 
 // Pads to a width in characters, not bytes: labels may be translated.
 std::string Padded(const std::string& text, size_t width) {
-  const auto length = static_cast<size_t>(g_utf8_strlen(text.c_str(), -1));
+  const size_t length = Utf8Length(text);
   return text + std::string(length < width ? width - length : 0, ' ');
 }
 
 size_t Widest(const std::vector<std::string>& texts) {
   size_t widest = 0;
-  for (const auto& text : texts) widest = std::max(widest, static_cast<size_t>(g_utf8_strlen(text.c_str(), -1)));
+  for (const auto& text : texts) widest = std::max(widest, Utf8Length(text));
   return widest;
 }
 
 nlohmann::ordered_json JsonValue(const Setting& setting, const UserData& data) {
-  if (setting.kind == SettingKind::Switch) return ValueOf(setting, data) != 0;
-  if (setting.kind == SettingKind::Level) return touchpad_protocol::ShownLevel(ValueOf(setting, data));
-  return ValueOf(setting, data);
+  return SettingValueJson(setting, ValueOf(setting, data));
 }
 
 nlohmann::ordered_json JsonSetting(const Setting& setting, const TouchpadReading& reading) {
@@ -70,6 +60,24 @@ nlohmann::ordered_json JsonSetting(const Setting& setting, const TouchpadReading
 }
 
 }  // namespace
+
+std::string SettingValueText(const Setting& setting, int32_t stored) {
+  switch (setting.kind) {
+    case SettingKind::Switch:
+      return stored ? "on" : "off";
+    case SettingKind::Level:
+      return std::to_string(touchpad_protocol::ShownLevel(stored));
+    case SettingKind::Margin:
+      return std::to_string(stored);
+  }
+  return {};
+}
+
+nlohmann::ordered_json SettingValueJson(const Setting& setting, int32_t stored) {
+  if (setting.kind == SettingKind::Switch) return stored != 0;
+  if (setting.kind == SettingKind::Level) return touchpad_protocol::ShownLevel(stored);
+  return stored;
+}
 
 bool ResetSupported(const OrvaneTouchpad::UIFunctions& functions) { return (functions.TPUISupportFunction & 1U) != 0; }
 
@@ -116,9 +124,8 @@ std::string ReadingText(const TouchpadReading& reading) {
     out << line << row.back() << '\n';
   }
   out << '\n'
-      << Glib::ustring::compose(
-             _("Levels are shown from %1 to %2, as in the window; the driver stores the level minus %3."), kLowestLevel,
-             kHighestLevel, touchpad_protocol::kShownLevelOffset)
+      << Format(_("Levels are shown from %1 to %2, as in the window; the driver stores the level minus %3."),
+                kLowestLevel, kHighestLevel, touchpad_protocol::kShownLevelOffset)
       << '\n';
   return out.str();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "device/touchpad_settings.h"
 #include "device/transfer_format.h"
+#include "touchpadctl/setting_table.h"
 #include "touchpadctl/touchpad_discovery.h"
 
 namespace touchpadctl {
@@ -15,6 +18,11 @@ struct TouchpadReading {
   OrvaneTouchpad::UserData defaults;
   OrvaneTouchpad::UIFunctions functions;
 };
+
+// A value the driver stores as `set` and `show --json` give it: on or off,
+// a level from 1 to 5, a margin in ten-thousandths. What `apply` reads back.
+std::string SettingValueText(const Setting& setting, int32_t stored);
+nlohmann::ordered_json SettingValueJson(const Setting& setting, int32_t stored);
 
 // Bit 0 of TPUISupportFunction, as the page reads it.
 bool ResetSupported(const OrvaneTouchpad::UIFunctions& functions);

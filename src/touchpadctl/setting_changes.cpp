@@ -1,14 +1,12 @@
 #include "touchpadctl/setting_changes.h"
 
-#include <glib.h>
-#include <glib/gi18n.h>
-#include <glibmm/ustring.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 #include "touchpadctl/exit_status.h"
+#include "touchpadctl/text_format.h"
+#include "touchpadctl/translations.h"
 
 namespace touchpadctl {
 namespace {
@@ -41,12 +39,6 @@ std::optional<int32_t> PercentInUnits(std::string_view text) {
   return *whole * 100 + hundredths;
 }
 
-// ASCII only: "ON" is on in every locale (a Turkish one would not match "on").
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return g_ascii_tolower(x) == g_ascii_tolower(y); });
-}
-
 std::optional<bool> SwitchState(std::string_view text) {
   for (std::string_view on : {"on", "1", "true", "yes"}) {
     if (SameIgnoringCase(text, on)) return true;
@@ -71,10 +63,10 @@ std::string RangeText(const Setting& setting) {
     case SettingKind::Switch:
       return _("on or off");
     case SettingKind::Level:
-      return Glib::ustring::compose(_("a level from %1 to %2"), kLowestLevel, kHighestLevel);
+      return Format(_("a level from %1 to %2"), kLowestLevel, kHighestLevel);
     case SettingKind::Margin:
-      return Glib::ustring::compose(_("a margin from 0 to %1, or from 0%% to %2%%"), kMostMarginsPerAxis,
-                                    kMostMarginsPerAxis * 100 / kMarginScale);
+      return Format(_("a margin from 0 to %1, or from 0%% to %2%%"), kMostMarginsPerAxis,
+                    kMostMarginsPerAxis * 100 / kMarginScale);
   }
   return {};
 }
@@ -100,33 +92,38 @@ std::optional<int32_t> ParseSettingValue(SettingKind kind, std::string_view text
   return std::nullopt;
 }
 
-std::vector<SettingChange> ParseSettingChanges(std::span<const std::string> arguments) {
-  if (arguments.empty()) throw CommandFailure(ExitStatus::Usage, _("set needs at least one NAME VALUE pair"));
+std::vector<SettingChange> ParseSettingPairs(std::span<const SettingPair> pairs) {
   std::vector<SettingChange> changes;
-  for (size_t i = 0; i < arguments.size(); i += 2) {
-    const Setting* setting = FindSetting(arguments[i]);
+  for (const auto& [name, text] : pairs) {
+    const Setting* setting = FindSetting(name);
     if (!setting) {
-      throw CommandFailure(ExitStatus::Usage, Glib::ustring::compose(_("unknown setting \"%1\"; the settings are %2"),
-                                                                     arguments[i], SettingNames()));
-    }
-    if (i + 1 == arguments.size()) {
       throw CommandFailure(ExitStatus::Usage,
-                           Glib::ustring::compose(_("no value given for %1"), std::string(setting->name)));
+                           Format(_("unknown setting \"%1\"; the settings are %2"), name, SettingNames()));
     }
     const bool repeated = std::any_of(changes.begin(), changes.end(),
                                       [&](const SettingChange& change) { return change.setting == setting; });
-    if (repeated)
-      throw CommandFailure(ExitStatus::Usage,
-                           Glib::ustring::compose(_("%1 is given twice"), std::string(setting->name)));
-    const auto value = ParseSettingValue(setting->kind, arguments[i + 1]);
+    if (repeated) throw CommandFailure(ExitStatus::Usage, Format(_("%1 is given twice"), setting->name));
+    const auto value = ParseSettingValue(setting->kind, text);
     if (!value) {
       throw CommandFailure(ExitStatus::Usage,
-                           Glib::ustring::compose(_("%1 takes %2, not \"%3\""), std::string(setting->name),
-                                                  RangeText(*setting), arguments[i + 1]));
+                           Format(_("%1 takes %2, not \"%3\""), setting->name, RangeText(*setting), text));
     }
     changes.push_back({setting, *value});
   }
   return changes;
+}
+
+std::vector<SettingChange> ParseSettingChanges(std::span<const std::string> arguments) {
+  if (arguments.empty()) throw CommandFailure(ExitStatus::Usage, _("set needs at least one NAME VALUE pair"));
+  std::vector<SettingPair> pairs;
+  for (size_t i = 0; i < arguments.size(); i += 2) {
+    if (i + 1 == arguments.size()) {
+      const Setting* setting = FindSetting(arguments[i]);
+      if (setting) throw CommandFailure(ExitStatus::Usage, Format(_("no value given for %1"), setting->name));
+    }
+    pairs.push_back({arguments[i], i + 1 < arguments.size() ? arguments[i + 1] : std::string()});
+  }
+  return ParseSettingPairs(pairs);
 }
 
 UserData ApplySettingChanges(UserData current, std::span<const SettingChange> changes) {
@@ -140,9 +137,8 @@ UserData ApplySettingChanges(UserData current, std::span<const SettingChange> ch
     if (int64_t{change.value} + std::max(other, 0) <= kMostMarginsPerAxis) continue;
     throw CommandFailure(
         ExitStatus::Usage,
-        Glib::ustring::compose(
-            _("%1 %2 and %3 %4 leave the SmartArea less than a tenth of the pad (together at most %5)"),
-            std::string(change.setting->name), change.value, std::string(opposite->name), other, kMostMarginsPerAxis));
+        Format(_("%1 %2 and %3 %4 leave the SmartArea less than a tenth of the pad (together at most %5)"),
+               change.setting->name, change.value, opposite->name, other, kMostMarginsPerAxis));
   }
   return current;
 }

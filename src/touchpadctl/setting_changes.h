@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "device/touchpad_settings.h"
@@ -30,6 +31,13 @@ struct SettingChange {
 // (yes/no, true/false, 1/0, in any case) for a switch, a whole level from 1
 // to 5, a margin in the driver's units or in percent ("15%", "12.5%").
 std::optional<int32_t> ParseSettingValue(SettingKind kind, std::string_view text);
+
+// A setting's name (either, in any case) and its value as text.
+using SettingPair = std::pair<std::string, std::string>;
+
+// Every name known, none twice, every value in range. Fails with a Usage
+// CommandFailure on the first that is not.
+std::vector<SettingChange> ParseSettingPairs(std::span<const SettingPair> pairs);
 
 // NAME VALUE pairs, every name known, none twice, every value in range.
 // Fails with a Usage CommandFailure on the first that is not.

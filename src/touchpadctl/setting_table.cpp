@@ -1,5 +1,6 @@
 #include "touchpadctl/setting_table.h"
 
+#include <algorithm>
 #include <array>
 
 namespace touchpadctl {
@@ -25,9 +26,14 @@ constexpr std::array<std::array<size_t, 2>, 2> kOpposites = {{{4, 5}, {6, 7}}};
 
 std::span<const Setting> Settings() { return kSettings; }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 const Setting* FindSetting(std::string_view name) {
   for (const Setting& setting : kSettings) {
-    if (setting.name == name || setting.driverName == name) return &setting;
+    if (SameIgnoringCase(setting.name, name) || SameIgnoringCase(setting.driverName, name)) return &setting;
   }
   return nullptr;
 }

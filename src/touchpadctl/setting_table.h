@@ -28,8 +28,12 @@ struct Setting {
 // In the order a write carries them.
 std::span<const Setting> Settings();
 
-// By either name, exactly as written.
+// By either name, in any case ("Palm-Rejection", "palm_level").
 const Setting* FindSetting(std::string_view name);
+
+// ASCII only: "ON" is "on" in every locale (a Turkish one would not match
+// "on" after lowering "I").
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The value as the driver stores it (a level too: level - 1).
 int32_t ValueOf(const Setting& setting, const OrvaneTouchpad::UserData& data);

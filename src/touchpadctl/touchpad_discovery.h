@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/device_watcher.h"
+#include "touchpadctl/interface_names.h"
 #include "touchpadctl/loop_wait.h"
 
 namespace touchpadctl {
@@ -36,16 +37,29 @@ class TouchpadWatch {
 
  private:
   std::shared_ptr<platform::DeviceWatcher> watcher_;
-  std::shared_ptr<Callbacks> callbacks_;  // shared with reports still queued
+  std::shared_ptr<Callbacks> callbacks_;   // shared with reports still queued
+  std::shared_ptr<InterfaceNames> names_;  // the main thread's
 };
 
-// The touchpads present now; none when there is no folder to look in. Fails
-// with TimedOut when the first listing does not end within the bound.
+// Per system (touchpad_discovery_linux.cpp, touchpad_discovery_win32.cpp):
+
+// The touchpads present now, named as the watch names them; none when
+// there is nowhere to look. Fails with TimedOut when the listing does not
+// end within the bound, with Refused when the system cannot list them.
 std::vector<TouchpadInterface> FindTouchpads(const LoopWait& wait);
 
-// Why no touchpad was found, for people: the folder searched and the likely
-// causes.
+// Why no touchpad was found, for people: where the tool looked and the
+// likely causes.
 std::string NoTouchpadText();
+
+// Whether two identifiers name the same interface: Windows paths are the
+// same in any case.
+bool SameInterface(const std::string& id, const std::string& other);
+
+// The short names the watch gives where the device layer names touchpads by
+// their paths, starting from the touchpads present; nothing where the device
+// layer's names serve.
+std::shared_ptr<InterfaceNames> NamesForWatch();
 
 // The one meant: the one named by --device (its identifier or its name),
 // else the only one. Fails with NoTouchpad when there is none (or none by

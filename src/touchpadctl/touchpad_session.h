@@ -12,6 +12,11 @@
 
 namespace touchpadctl {
 
+// A request in the driver's whole transfer buffer, sent in and answered into,
+// as the window sends it: a driver may refuse a request of another size.
+std::shared_ptr<platform::Buffer> MakeRequest(OrvaneTouchpad::TouchpadCommand command,
+                                              const std::optional<OrvaneTouchpad::UserData>& data);
+
 // One opened touchpad and the requests the tool makes of it, one at a time
 // over the one connection, each bounded by the wait. A request the touchpad
 // answers with an error fails with a Refused CommandFailure naming it.
@@ -24,14 +29,31 @@ class TouchpadSession {
   OrvaneTouchpad::UserData ReadSettings();
   OrvaneTouchpad::UserData ReadDefaults();
   OrvaneTouchpad::UIFunctions ReadFunctions();
+
+  // The three reads show makes, sent together and answered in order: one
+  // wait instead of three round trips.
+  struct Reading {
+    OrvaneTouchpad::UIFunctions functions;
+    OrvaneTouchpad::UserData current;
+    OrvaneTouchpad::UserData defaults;
+  };
+  Reading ReadAll();
   // Sends the eight values a write carries: one request.
   void WriteSettings(const OrvaneTouchpad::UserData& settings);
   void SendDeviceCommand();
 
  private:
+  // A request on its way.
+  struct Sent {
+    std::shared_ptr<platform::Buffer> buffer;  // the answer comes back into it
+    platform::AsyncOperation<uint32_t> answer;
+    std::string what;
+  };
+  Sent Send(OrvaneTouchpad::TouchpadCommand command, const std::optional<OrvaneTouchpad::UserData>& data,
+            std::string what);
+  std::shared_ptr<platform::Buffer> Receive(const Sent& sent);
   std::shared_ptr<platform::Buffer> Exchange(OrvaneTouchpad::TouchpadCommand command,
-                                             const std::optional<OrvaneTouchpad::UserData>& data,
-                                             const std::string& what);
+                                             const std::optional<OrvaneTouchpad::UserData>& data, std::string what);
 
   const LoopWait& wait_;
   std::shared_ptr<platform::CustomDevice> device_;

@@ -1,12 +1,12 @@
 #include "touchpadctl/command_line.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "touchpadctl/exit_status.h"
+#include "touchpadctl/text_format.h"
 
 namespace touchpadctl {
 namespace {
@@ -65,10 +65,10 @@ TEST(CommandLineTest, HelpAndVersionNeedNoCommand) {
 // the tool (translated through its own catalogue, not GLib's).
 TEST(CommandLineTest, HelpShowsTheUsageTheOptionsAndExamples) {
   const std::string tool = HelpText(std::nullopt);
-  for (const char* part :
-       {"Usage:\n  orvane-touchpadctl [OPTION…] COMMAND [ARGUMENT…]\n", "\nOptions:\n", "  -h, --help ", "  --version ",
-        "  --device=ID ", "  --timeout=SECONDS ", "  --json ", "\nCommands:\n", "  help [COMMAND]\n", "\nExamples:\n",
-        "  orvane-touchpadctl set palm-rejection 2 smartarea off\n", "Exit status: 0 success"}) {
+  for (const char* part : {"Usage:\n  orvane-touchpadctl [OPTION…] [COMMAND [ARGUMENT…]]\n", "\nOptions:\n",
+                           "  -h, --help ", "  --version ", "  --device=ID ", "  --timeout=SECONDS ", "  --json ",
+                           "  -v, --verbose ", "  apply FILE\n", "\nCommands:\n", "  help [COMMAND]\n", "\nExamples:\n",
+                           "  orvane-touchpadctl set palm-rejection 2 smartarea off\n", "Exit status: 0 success"}) {
     EXPECT_NE(tool.find(part), std::string::npos) << part << " in\n" << tool;
   }
   const std::string list = HelpText(Command::List);
@@ -79,8 +79,7 @@ TEST(CommandLineTest, HelpShowsTheUsageTheOptionsAndExamples) {
     size_t start = 0;
     while (start < text.size()) {
       const size_t end = text.find('\n', start);
-      EXPECT_LE(g_utf8_strlen(text.c_str() + start, static_cast<gssize>(end - start)), 78)
-          << text.substr(start, end - start);
+      EXPECT_LE(Utf8Length(std::string_view(text).substr(start, end - start)), 78u) << text.substr(start, end - start);
       start = end + 1;
     }
   }
@@ -88,13 +87,14 @@ TEST(CommandLineTest, HelpShowsTheUsageTheOptionsAndExamples) {
 
 TEST(CommandLineTest, WrongCommandLinesAreUsageErrors) {
   const std::vector<std::vector<std::string>> wrong = {
-      {},
-      {"--json"},
       {"launch"},
       {"reset", "now"},
-      {"set", "palm-rejection", "1", "--json"},
-      {"command", "--json"},
+      {"apply"},
+      {"apply", "a.json", "b.json"},
+      {"set", "palm-rejection", "1", "--json=yes"},
+      {"show", "--verbose"},
       {"list", "--device", "touchpad0"},
+      {"show", "--device"},
       {"show", "--timeout"},
       {"show", "--timeout", "-1"},
       {"show", "--timeout", "nan"},
@@ -113,6 +113,49 @@ TEST(CommandLineTest, WrongCommandLinesAreUsageErrors) {
       EXPECT_EQ(failure.Status(), ExitStatus::Usage) << testing::PrintToString(arguments);
     }
   }
+}
+
+// --json on every command, --verbose on every write; no command is show.
+TEST(CommandLineTest, JsonEverywhereAndNoCommandIsShow) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Command command;
+    bool json;
+    bool verbose;
+  };
+  const Case cases[] = {
+      {{}, Command::Show, false, false},
+      {{"--json"}, Command::Show, true, false},
+      {{"--device", "touchpad1"}, Command::Show, false, false},
+      {{"list", "--json"}, Command::List, true, false},
+      {{"set", "palm-rejection", "1", "--json"}, Command::Set, true, false},
+      {{"-v", "set", "palm-rejection", "1"}, Command::Set, false, true},
+      {{"apply", "-", "--verbose", "--json"}, Command::Apply, true, true},
+      {{"reset", "--json"}, Command::Reset, true, false},
+      {{"command", "--verbose"}, Command::DeviceCommand, false, true},
+      {{"watch", "--json"}, Command::Watch, true, false},
+  };
+  for (const Case& c : cases) {
+    const Invocation invocation = Parse(c.arguments);
+    const std::string what = testing::PrintToString(c.arguments);
+    EXPECT_EQ(invocation.command, c.command) << what;
+    EXPECT_EQ(invocation.json, c.json) << what;
+    EXPECT_EQ(invocation.verbose, c.verbose) << what;
+  }
+  EXPECT_EQ(Parse({"apply", "-"}).arguments, std::vector<std::string>{"-"});
+  EXPECT_EQ(Parse({"--", "set", "--json", "x"}).arguments, (std::vector<std::string>{"--json", "x"}));
+}
+
+TEST(CommandLineTest, AFailureIsJsonWhenTheLineAsksForIt) {
+  const auto asks = [](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "orvane-touchpadctl");
+    return AsksForJson(arguments);
+  };
+  EXPECT_TRUE(asks({"set", "palm", "--json"}));
+  EXPECT_TRUE(asks({"--json", "frobnicate"}));
+  EXPECT_FALSE(asks({"show"}));
+  EXPECT_FALSE(asks({"show", "--device", "--json"}));  // a touchpad named --json
+  EXPECT_FALSE(asks({"set", "--", "--json"}));
 }
 
 TEST(CommandLineTest, ShortTimeoutsKeepAMillisecond) {

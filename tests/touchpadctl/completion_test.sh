@@ -3,6 +3,10 @@
 # and values.
 set -u
 source "$1"
+# The touchpads present, as list prints them.
+orvane-touchpadctl() {
+  [[ "$*" == "list --timeout 2" ]] && printf 'touchpad0\t/run/a\tanswers\ntouchpad1\t/run/b\tanswers\n'
+}
 failures=0
 check() { # expected-words word...
   local expected=$1
@@ -16,14 +20,26 @@ check() { # expected-words word...
     failures=$((failures + 1))
   fi
 }
-check "list show set reset command watch help" ""
+check "list show set apply reset command watch help" ""
 check "show set" "s"
-check "--help --timeout --version --json --device" "--"
-check "list show set reset command watch" "help" ""
+check "--help --timeout --json --version --device --verbose" "--"
+check "list show set apply reset command watch" "help" ""
 check "" "help" "set" ""
 check "--help --timeout --json --device" "show" "--"
 check "--help --timeout --json" "watch" "--"
-check "--help --timeout --device" "set" "--"
+check "--help --timeout --json --device --verbose" "set" "--"
+check "--help --timeout --json --device --verbose" "apply" "--"
+# The touchpads for --device, also written --device=NAME (bash breaks at "=").
+check "touchpad0 touchpad1" "--device" ""
+check "touchpad1" "show" "--device" "touchpad1"
+check "touchpad0 touchpad1" "show" "--device" "=" ""
+check "touchpad0" "show" "--device" "=" "touchpad0"
+check "show set" "--device" "=" "touchpad0" "s"
+check "1 2 3 4 5" "set" "--device" "=" "touchpad0" "palm-rejection" ""
+# Names in any case, as the tool takes them.
+check "on off" "set" "SMARTAREA" ""
+check "1 2 3 4 5" "set" "stv_level" ""
+check "sensitivity" "set" "Palm-Rejection" "2" "sens"
 check "smartarea smartarea-top smartarea-bottom smartarea-left smartarea-right" "set" "smart"
 check "on off" "set" "smartarea" ""
 check "1 2 3 4 5" "set" "--device" "touchpad0" "palm-rejection" ""

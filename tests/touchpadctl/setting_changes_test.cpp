@@ -75,6 +75,27 @@ TEST(SettingChangesTest, ParsesPairsByEitherName) {
   EXPECT_EQ(changes[2].value, 2000);
 }
 
+// Names, as values, in any case: a shell habit, and the driver's names mix cases.
+TEST(SettingChangesTest, NamesAreFoundInAnyCase) {
+  struct Case {
+    const char* name;
+    std::string_view found;
+  };
+  const Case cases[] = {{"palm-rejection", "palm-rejection"},
+                        {"Palm-Rejection", "palm-rejection"},
+                        {"PALM_LEVEL", "palm-rejection"},
+                        {"palm_level", "palm-rejection"},
+                        {"tponoff", "touchpad"},
+                        {"SMARTAREA_UP_RANGE", "smartarea-top"},
+                        {"palm_rejection", {}},
+                        {"palm-rejection ", {}},
+                        {"", {}}};
+  for (const Case& c : cases) {
+    const Setting* setting = FindSetting(c.name);
+    EXPECT_EQ(setting ? setting->name : std::string_view(), c.found) << c.name;
+  }
+}
+
 TEST(SettingChangesTest, AppliesOnlyTheChangedFields) {
   UserData current;
   current.TPOnOff = true;
@@ -126,8 +147,13 @@ TEST(SettingChangesTest, BothMarginsOfAnAxisChangeTogether) {
 }
 
 TEST(SettingChangesTest, FailuresAreUsageErrors) {
-  const std::vector<std::vector<std::string>> wrong = {
-      {}, {"nothing", "1"}, {"palm-rejection"}, {"palm-rejection", "1", "palm-rejection", "2"}, {"tpOnOff", "on"}};
+  const std::vector<std::vector<std::string>> wrong = {{},
+                                                       {"nothing", "1"},
+                                                       {"palm-rejection"},
+                                                       {"palm-rejection", "1", "palm-rejection", "2"},
+                                                       {"tp-on-off", "on"},
+                                                       {"TPOnOff", "on", "touchpad", "off"},
+                                                       {"palm-rejection", "1", "PALM_LEVEL", "2"}};
   for (const auto& arguments : wrong) {
     try {
       ParseSettingChanges(arguments);

@@ -12,6 +12,7 @@
 
 #include "emulator/state_file.h"
 #include "emulator_process.h"
+#include "tool_cases.h"
 #include "tool_process.h"
 
 namespace touchpadctl_test {
@@ -181,12 +182,12 @@ TEST_F(TouchpadctlTest, BadNamesAndValuesWriteNothing) {
       {{"set", "smartarea-left", "7501"}, "smartarea-left 7501 and smartarea-right 1500 leave the SmartArea"},
       {{"set", "smartarea-top", "50%", "smartarea-bottom", "45%"}, "less than a tenth of the pad"},
       {{"set", "palm-rejection", "1", "--bogus"}, "unknown option --bogus"},
-      {{"set", "palm-rejection", "1", "--json"}, "unknown option --json"},
+      {{"set", "palm-rejection", "1", "--bogus=1"}, "unknown option --bogus"},
+      {{"apply", "/nonexistent/saved.json"}, "cannot read /nonexistent/saved.json"},
       {{"show", "palm-rejection"}, "show takes no arguments"},
       {{"show", "--timeout", "0"}, "--timeout takes a number of seconds above 0"},
       {{"show", "--timeout", "soon"}, "at most 86400, not \"soon\""},
       {{"frobnicate"}, "unknown command \"frobnicate\""},
-      {{}, "no command given"},
   };
   for (const Case& c : cases) {
     const long before = StatusFigure(emulator, "requests");
@@ -288,15 +289,26 @@ TEST(TouchpadctlNoTouchpadTest, ListIsEmptyAndEveryDeviceCommandExitsWithTwo) {
   const std::string hint = "orvane-touchpadctl: no touchpad found in " + deviceDir +
                            ": the touchpad's driver is not running, or, without the driver, the emulator "
                            "(orvane-touchpad-emulator) is not running\n";
+  const std::string hintJson =
+      Json({{"error", {{"cause", "no_touchpad"}, {"exit_status", 2}, {"message", hint.substr(20, hint.size() - 21)}}}})
+          .dump(2) +
+      "\n";
   struct Case {
     std::vector<std::string> arguments;
     int exitStatus;
-    const char* out;
+    std::string out;
   };
   const Case cases[] = {
-      {{"list"}, 0, ""},           {{"list", "--json"}, 0, "[]\n"},         {{"show"}, 2, ""},
-      {{"show", "--json"}, 2, ""}, {{"set", "palm-rejection", "1"}, 2, ""}, {{"reset"}, 2, ""},
+      {{"list"}, 0, ""},
+      {{"list", "--json"}, 0, "[]\n"},
+      {{"show"}, 2, ""},
+      {{}, 2, ""},
+      {{"show", "--json"}, 2, hintJson},
+      {{"set", "palm-rejection", "1"}, 2, ""},
+      {{"set", "palm-rejection", "1", "--json"}, 2, hintJson},
+      {{"reset"}, 2, ""},
       {{"command"}, 2, ""},
+      {{"command", "--json"}, 2, hintJson},
   };
   for (const Case& c : cases) {
     const std::string what = testing::PrintToString(c.arguments);
@@ -321,6 +333,20 @@ TEST(TouchpadctlNoTouchpadTest, ListIsEmptyAndEveryDeviceCommandExitsWithTwo) {
 
 // A second emulator of its own, its socket linked into the first one's
 // device directory under another interface name: the tool sees two touchpads.
+// The record the Windows tool must give too, against the test driver under
+// Wine (touchpadctl_driver_cases): the same exit statuses and JSON.
+TEST_F(TouchpadctlTest, TheCaseTableGivesTheRecordBothSystemsShare) {
+  const std::string record = tool_cases::RunAll(
+      [&](const std::vector<std::string>& arguments) {
+        const ToolRun run = Run(arguments);
+        return tool_cases::Outcome{run.exitStatus, run.out};
+      },
+      [&](const std::string& line) { emulator.Control(line); }, emulator.SocketPath());
+  // For a change of the table: the record to review and take.
+  std::ofstream(ORVANE_TOOL_CASES_ACTUAL) << record;
+  EXPECT_EQ(record, linux_test::ReadFile(ORVANE_TOOL_CASES_EXPECTED)) << "the record is in " ORVANE_TOOL_CASES_ACTUAL;
+}
+
 TEST_F(TouchpadctlTest, TwoTouchpadsArePickedByDevice) {
   linux_test::TempFolder otherFolder;
   EmulatorProcess other{otherFolder.path, {"--touchpad-off"}};
@@ -374,10 +400,183 @@ TEST_F(TouchpadctlTest, WatchEndsWhenItsTimeoutHasPassed) {
   EXPECT_EQ(watch.Wait(), 0);
 }
 
+// Every command takes --json; a failure is then an object on stdout too,
+// its cause and exit status for the script to read.
+TEST_F(TouchpadctlTest, JsonWorksOnEveryCommandAndForEveryFailure) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    const char* key;  // the key the object has on stdout: "error" for a failure
+    const char* cause;
+  };
+  const Case cases[] = {
+      {{"show", "--json"}, 0, "settings", nullptr},
+      {{"--json"}, 0, "settings", nullptr},
+      {{"set", "palm-rejection", "2", "--json"}, 0, "changes", nullptr},
+      {{"reset", "--json"}, 0, "changes", nullptr},
+      {{"command", "--json"}, 0, "command", nullptr},
+      {{"set", "palm-rejection", "9", "--json"}, 1, "error", "usage"},
+      {{"--json", "frobnicate"}, 1, "error", "usage"},
+      {{"show", "--json", "--timeout", "soon"}, 1, "error", "usage"},
+      {{"show", "--json", "--device", "touchpad7"}, 2, "error", "no_touchpad"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = testing::PrintToString(c.arguments);
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << what << ": " << run.err;
+    const Json printed = Json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(printed.is_object()) << what << ": " << run.out;
+    EXPECT_TRUE(printed.contains(c.key)) << what << ": " << run.out;
+    if (c.cause) {
+      EXPECT_EQ(printed["error"]["cause"], c.cause) << what;
+      EXPECT_EQ(printed["error"]["exit_status"], c.exitStatus) << what;
+      // The same message as on stderr, for people.
+      EXPECT_EQ("orvane-touchpadctl: " + printed["error"]["message"].get<std::string>() + "\n", run.err) << what;
+    }
+  }
+  emulator.Control("bios lock");
+  const Json locked = Json::parse(Run({"set", "sensitivity", "1", "--json"}).out);
+  EXPECT_EQ(locked["error"]["cause"], "refused");
+  EXPECT_EQ(locked["error"]["exit_status"], 3);
+  emulator.Control("bios unlock");
+  emulator.Control("hang any");
+  const Json hung = Json::parse(Run({"show", "--json", "--timeout", "1"}).out);
+  EXPECT_EQ(hung["error"]["cause"], "timed_out");
+  EXPECT_EQ(hung["error"]["exit_status"], 4);
+}
+
+TEST_F(TouchpadctlTest, NamesAreTakenInAnyCaseAsValuesAre) {
+  const ToolRun run = Run({"set", "PALM-REJECTION", "1", "smartarea_enable", "OFF", "SmartArea-Top", "10%"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  WritableSettings expected = kFactory;
+  expected[1] = 0;
+  expected[3] = 0;
+  expected[4] = 1000;
+  EXPECT_EQ(Stored(emulator), expected);
+}
+
+// As other system tools: the state when nothing is asked.
+TEST_F(TouchpadctlTest, WithoutACommandItShowsTheState) {
+  const ToolRun bare = Run({});
+  EXPECT_EQ(bare.exitStatus, 0) << bare.err;
+  EXPECT_EQ(bare.out, Run({"show"}).out);
+  EXPECT_EQ(Run({"--json"}).out, Run({"show", "--json"}).out);
+}
+
+TEST_F(TouchpadctlTest, WritesSayWhatTheyDidWhenAsked) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"set", "palm-rejection", "1"}, ""},
+      {{"set", "palm-rejection", "2", "sensitivity", "3", "--verbose"},
+       "touchpad0: palm-rejection changed from 1 to 2\ntouchpad0: sensitivity stays 3\n"},
+      {{"-v", "reset"}, "touchpad0: palm-rejection changed from 2 to 3\n"},
+      {{"reset", "--verbose"}, "touchpad0: every setting already held the value written\n"},
+      {{"command", "--verbose"}, "touchpad0: the device command was sent\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, c.out) << testing::PrintToString(c.arguments);
+  }
+  const Json json = Json::parse(Run({"set", "smartarea-left", "10%", "--json"}).out);
+  EXPECT_EQ(json["device"]["name"], "touchpad0");
+  EXPECT_EQ(json["command"], "set");
+  EXPECT_EQ(json["changes"], Json::parse(R"([{"setting": "smartarea-left", "driver_name": "SmartArea_Left_range",
+                                               "previous": 1500, "value": 1000}])"));
+}
+
+// What show --json printed goes back in one write, checked whole first.
+TEST_F(TouchpadctlTest, ApplyRestoresWhatShowSaved) {
+  ASSERT_EQ(Run({"set", "palm-rejection", "5", "smartarea", "off", "smartarea-right", "20%"}).exitStatus, 0);
+  const WritableSettings saved = Stored(emulator);
+  const std::string file = folder.path + "/saved.json";
+  std::ofstream(file) << Run({"show", "--json"}).out;
+  ASSERT_EQ(Run({"reset"}).exitStatus, 0);
+  ASSERT_EQ(Stored(emulator), kFactory);
+
+  const long before = StatusFigure(emulator, "requests");
+  const ToolRun apply = Run({"apply", file});
+  EXPECT_EQ(apply.exitStatus, 0) << apply.err;
+  EXPECT_EQ(apply.out, "");
+  EXPECT_EQ(Stored(emulator), saved);
+  // The read the write carries the settings along with, and one write.
+  EXPECT_EQ(StatusFigure(emulator, "requests") - before, 2);
+
+  // A part of the settings: the others stay as held.
+  const std::string part = folder.path + "/part.json";
+  std::ofstream(part) << R"({"settings": {"sensitivity": {"value": 1}, "SmartArea_Enable": true}})";
+  const ToolRun partial = Run({"apply", part, "--verbose"});
+  EXPECT_EQ(partial.exitStatus, 0) << partial.err;
+  EXPECT_EQ(partial.out, "touchpad0: sensitivity changed from 3 to 1\ntouchpad0: smartarea changed from off to on\n");
+  WritableSettings expected = saved;
+  expected[2] = 0;
+  expected[3] = 1;
+  EXPECT_EQ(Stored(emulator), expected);
+}
+
+TEST_F(TouchpadctlTest, ApplyOfAFileWithOneBadValueWritesNothing) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"settings": {"palm-rejection": {"value": 2}, "sensitivity": {"value": 7}}})",
+       "sensitivity takes a level from 1 to 5, not \"7\""},
+      {R"({"settings": {"touchpad": false, "smartarea-top": 5000, "smartarea-bottom": 4500}})",
+       "less than a tenth of the pad"},
+      {R"({"settings": {"touchpad": false, "wheel": 1}})", "unknown setting \"wheel\""},
+      {R"({"settings": {"touchpad": false})", "is not JSON"},
+  };
+  const std::string file = folder.path + "/bad.json";
+  for (const Case& c : cases) {
+    std::ofstream(file) << c.text;
+    const long before = StatusFigure(emulator, "requests");
+    const ToolRun run = Run({"apply", file});
+    EXPECT_EQ(run.exitStatus, 1) << c.text;
+    EXPECT_TRUE(Contains(run.err, c.message)) << c.text << ": " << run.err;
+    // At most the read that the margins are checked against.
+    EXPECT_LE(StatusFigure(emulator, "requests") - before, 1) << c.text;
+    EXPECT_EQ(Stored(emulator), kFactory) << c.text;
+  }
+}
+
+// The driver tells of no change: watch reads each touchpad and reports one
+// made by another program, here a second tool process.
+TEST_F(TouchpadctlTest, WatchReportsASettingAnotherProcessChanged) {
+  for (const bool json : {false, true}) {
+    std::vector<std::string> arguments = {"watch"};
+    if (json) arguments.push_back("--json");
+    const long before = StatusFigure(emulator, "requests");
+    RunningTool watch(arguments, ToolEnvironment(emulator.DeviceDir()));
+    ASSERT_TRUE(watch.NextLine().has_value());  // added
+    // Its first read is what later ones are compared with.
+    ASSERT_TRUE(linux_test::WaitFor([&] { return StatusFigure(emulator, "requests") > before; }));
+    const int level = json ? 4 : 2;
+    ASSERT_EQ(Run({"set", "palm-rejection", std::to_string(level)}).exitStatus, 0);
+    const auto line = watch.NextLine();
+    ASSERT_TRUE(line.has_value());
+    if (json) {
+      EXPECT_EQ(Json::parse(*line), Json({{"event", "changed"},
+                                          {"id", emulator.SocketPath()},
+                                          {"name", "touchpad0"},
+                                          {"setting", "palm-rejection"},
+                                          {"value", 4},
+                                          {"previous", 2}}));
+    } else {
+      EXPECT_EQ(*line, "changed\ttouchpad0\t" + emulator.SocketPath() + "\tpalm-rejection\t2");
+    }
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(), 0);
+  }
+}
+
 TEST(TouchpadctlHelpTest, EveryCommandHasItsHelp) {
   linux_test::TempFolder folder;
   const auto environment = ToolEnvironment(folder.path);
-  for (const char* command : {"list", "show", "set", "reset", "command", "watch"}) {
+  for (const char* command : {"list", "show", "set", "apply", "reset", "command", "watch"}) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{command, "--help"}, std::vector<std::string>{"help", command}}) {
       const ToolRun help = RunTool(arguments, environment);
