@@ -143,6 +143,11 @@ for p in "${programs[@]}"; do
   cmp "$signed/$p" "$program_dir/$p" || fail "the installed $p is not the signed one"
   verify "$program_dir/$p" || fail "the installed $p's signature does not verify"
 done
+# The tool's German and Hebrew texts, where it looks beside itself.
+for lang in de he; do
+  [ ! -f "$signed/$lang.mo" ] || cmp "$signed/$lang.mo" "$program_dir/locale/$lang/LC_MESSAGES/orvane-touchpad.mo" ||
+    fail "the tool's $lang texts are not installed beside it"
+done
 mapfile -t links < <(shortcuts)
 [ "${#links[@]}" = 1 ] && [ "$(basename "${links[0]}")" = "Orvane Touchpad.lnk" ] ||
   fail "Start-menu shortcuts: ${links[*]:-none}"

@@ -1,6 +1,7 @@
 #include "touchpadctl/translations.h"
 
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -44,12 +45,17 @@ void UseTranslations() {
   if (languages.empty()) return;
   // The system's own texts (an errno's words) in the same language.
   std::setlocale(LC_ALL, "");
-  const auto locales = ExecutableFolder().parent_path() / "share" / "locale";
+  // Installed on Linux and in a build tree: share/locale beside bin/; by the
+  // Windows package: locale/ beside the program, which has no bin/.
+  const std::filesystem::path program = ExecutableFolder();
+  const std::filesystem::path roots[] = {program.parent_path() / "share" / "locale", program / "locale"};
   for (const std::string& language : languages) {
     // English is the texts themselves.
     if (language == "en" || language.starts_with("en_")) return;
-    Catalogue() = ReadCatalogue(locales / language / "LC_MESSAGES" / (std::string(kTranslationDomain) + ".mo"));
-    if (Catalogue()) return;
+    for (const auto& root : roots) {
+      Catalogue() = ReadCatalogue(root / language / "LC_MESSAGES" / (std::string(kTranslationDomain) + ".mo"));
+      if (Catalogue()) return;
+    }
   }
 }
 
