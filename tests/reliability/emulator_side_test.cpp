@@ -186,10 +186,9 @@ TEST(EmulatorSide, ANewClientIsServedBesideAnyCrowdOfItsUser) {
     }
     std::this_thread::sleep_for(300ms);  // the newcomer of the report
 
-    platform::headless::ManualDispatcher ui;
+    linux_test::UiLoop ui;
     auto page = std::make_shared<ReadPage>(ui);
-    platform::SetCustomDeviceBackend(
-        std::make_shared<linux_backend::SocketCustomDeviceBackend>(std::make_shared<linux_backend::WorkerLoop>()));
+    platform::SetCustomDeviceBackend(std::make_shared<linux_backend::SocketCustomDeviceBackend>(ui.IoLoop()));
     TouchpadSettings = {};
     TouchpadSettings.DeviceId = emulator.SocketPath();
     const auto started = std::chrono::steady_clock::now();
@@ -197,7 +196,7 @@ TEST(EmulatorSide, ANewClientIsServedBesideAnyCrowdOfItsUser) {
     // The fault kept it waiting beyond this.
     EXPECT_TRUE(ui.RunUntil([&] { return page->shown; }, 10s)) << c.what << "; " << emulator.Control("status");
     const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    ui.DiscardPending();
+    ui.RunPending();
     platform::SetCustomDeviceBackend(nullptr);
     TouchpadSettings = {};
 
