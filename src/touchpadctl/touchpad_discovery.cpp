@@ -22,7 +22,8 @@ TouchpadWatch::TouchpadWatch(platform::Dispatcher& dispatcher, Callbacks callbac
           platform::CustomDevice::GetDeviceSelector(kTouchpadInterfaceClass))),
       callbacks_(std::make_shared<Callbacks>(std::move(callbacks))),
       names_(NamesForWatch()) {
-  // The watcher reports on a worker thread; the callbacks run on ours.
+  // The watcher may report on a thread of its own (the Win32 one does); the
+  // callbacks run on ours.
   auto* queue = &dispatcher;
   watcher_->Added.Add([queue, callbacks = callbacks_, names = names_](const platform::DeviceInformationPtr& device) {
     if (device->Id().find(kTouchpadInterfaceClass) == std::string::npos) return;
