@@ -44,11 +44,11 @@ void MainPage::OnResetDefaultsClick() {
   const bool ready = std::exchange(TouchpadSettings.PageReady, false);
   if (TouchpadSettings.Current.uBIOS_TP_Status) ShowTouchpadOnOff();
   ShowLevels();
-  KeepShownLevels();
   ShowSmartAreaSwitch(TouchpadSettings.Current.uBIOS_TP_Status);
   PlaceSmartAreaFromCurrent();
   TouchpadSettings.PageReady = ready;
-  RequestWriteSettings(Self());
+  // All eight values are the user's choice here.
+  Edit(PendingEdit::AllOf(TouchpadSettings.Current));
 }
 
 }  // namespace OrvaneTouchpad

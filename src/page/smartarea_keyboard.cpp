@@ -35,7 +35,13 @@ void MainPage::OnCanvasKeyDown(platform::ui::KeyRoutedEventArgs& args) {
   current.SmartArea_Right_range = after.right;
   PlaceSmartAreaRect(*SmartAreaRect, after);
   DescribeSmartArea(after);
-  RequestWriteSettings(Self());
+  // Only the edges the key moved.
+  PendingEdit edit;
+  if (after.up != before.up) edit.up = after.up;
+  if (after.down != before.down) edit.down = after.down;
+  if (after.left != before.left) edit.left = after.left;
+  if (after.right != before.right) edit.right = after.right;
+  Edit(edit);
 }
 
 void MainPage::DescribeSmartArea(const SmartAreaMargins& m) {

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <memory>
 
 #include "device/requests.h"
@@ -18,6 +19,21 @@ bool IsRead(TouchpadCommand command) {
   }
   return false;
 }
+
+// A request the touchpad left unanswered until the transport gave up: the
+// touchpad is not answering, which is not a refusal of what was sent.
+bool IsTimeout(int32_t code) {
+  using namespace platform::failure;
+  constexpr uint32_t kWaitTimeout = 258, kSemTimeout = 121, kTimeout = 1460;
+  switch (CategoryOf(code)) {
+    case Category::Errno:
+      return NumberOf(code) == ETIMEDOUT;
+    case Category::Windows:
+      return NumberOf(code) == kWaitTimeout || NumberOf(code) == kSemTimeout || NumberOf(code) == kTimeout;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 uint64_t MainPage::RequestStarted(TouchpadCommand command) {
@@ -33,6 +49,7 @@ uint64_t MainPage::RequestStarted(TouchpadCommand command) {
   GetDispatcher().RunAfter(kNotAnsweringAfter, [weak = std::weak_ptr<MainPage>(Self()), ticket] {
     auto page = weak.lock();
     if (!page || !page->unanswered_.contains(ticket)) return;
+    if (page->overdue_.empty()) page->overdueSince_ = ++page->causeClock_;
     page->overdue_.insert(ticket);
     page->UpdateBanner();
   });
@@ -42,6 +59,10 @@ uint64_t MainPage::RequestStarted(TouchpadCommand command) {
 // An answer read before a write of ours reached the touchpad would put back
 // what the user just changed, and the next edit would send it.
 bool MainPage::TakesSettingsAnswer(uint64_t ticket) {
+  answering_ = ticket;
+  if (ticket == cycleRead_) return true;
+  // An edit waits on the controls for its cycle's own read, which is fresher.
+  if (writeStage_ != WriteStage::Idle) return false;
   const bool taken = ticket > lastWriteStarted_ && !overlappedReads_.contains(ticket);
   if (!taken) readAgainAfterWrites_ = true;
   return taken;
@@ -51,9 +72,20 @@ void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optio
   unanswered_.erase(ticket);
   unansweredWrites_.erase(ticket);
   overlappedReads_.erase(ticket);
-  // An answer to a later request shows the touchpad answers again.
-  overdue_.erase(overdue_.begin(), overdue_.upper_bound(ticket));
-  if (present_ && ticket >= firstTicketHeard_) NoteRequestEnd(ticket, command, failure);
+  answering_ = 0;
+  const bool timedOut = failure && IsTimeout(*failure);
+  // An answer to a later request shows the touchpad answers again; a time-out
+  // shows it does not, until a request succeeds.
+  if (!timedOut) overdue_.erase(overdue_.begin(), overdue_.upper_bound(ticket));
+  if (overdue_.empty()) overdueSince_.reset();
+  if (present_ && ticket >= firstTicketHeard_) {
+    if (!failure)
+      timedOut_.reset();
+    else if (timedOut && !timedOut_)
+      timedOut_ = ++causeClock_;
+    NoteRequestEnd(ticket, command, failure);
+    EndWriteCycle(ticket, failure);
+  }
   if (readAgainAfterWrites_ && unansweredWrites_.empty()) {
     readAgainAfterWrites_ = false;
     RefreshSettings();
@@ -64,11 +96,13 @@ void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optio
 void MainPage::NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure) {
   LatestEnd& latest = latestEnds_[command];
   if (ticket < latest.ticket) return;
-  latest = {ticket, failure};
+  const bool timedOut = failure && IsTimeout(*failure);
+  // A time-out neither ends an earlier failure nor is one of its own.
+  if (!timedOut) latest = {ticket, failure, failure ? ++causeClock_ : 0};
   if (IsRead(command)) return;
   // No control may claim a value the touchpad does not hold; and after a
   // write that may have switched the touchpad on, the page shows it is on.
-  const bool mayHaveSwitchedOn = command == TouchpadCommand::SetUserData && causes_.touchpadOff;
+  const bool mayHaveSwitchedOn = command == TouchpadCommand::SetUserData && causes_.touchpadOff.has_value();
   if (failure || mayHaveSwitchedOn) RefreshSettings();
   if (!failure && command == TouchpadCommand::DeviceCommand) ConfirmDeviceCommand();
 }
@@ -104,7 +138,26 @@ bool MainPage::ReadIsDue() const {
 
 void MainPage::OnSettingsLaunched(bool launched) {
   causes_.noSettingsProgram = !launched;
+  const uint64_t notice = ++notice_;
+  if (!launched) {
+    GetDispatcher().RunAfter(kNoticeFor, [weak = std::weak_ptr<MainPage>(Self()), notice] {
+      auto page = weak.lock();
+      if (!page || page->notice_ != notice) return;
+      page->causes_.noSettingsProgram = false;
+      page->UpdateBanner();
+    });
+  }
   UpdateBanner();
+}
+
+// A notice has been seen once the user goes on: it does not stay, nor come
+// back when a newer message goes.
+void MainPage::NoteUserAction() {
+  causes_.noSettingsProgram = false;
+  causes_.commandSent = false;
+  causes_.valueOutOfRange = false;
+  ++notice_;
+  ++confirmation_;
 }
 
 // A success shows no banner, but the device command has nothing else to show
@@ -133,14 +186,22 @@ void MainPage::TellWindowOnceSettled(const std::optional<BannerChoice>& choice) 
 }
 
 void MainPage::UpdateBanner() {
-  causes_.notAnswering = !overdue_.empty();
+  causes_.notAnswering.reset();
+  for (const std::optional<uint64_t>& since : {overdueSince_, timedOut_}) {
+    if (since && (!causes_.notAnswering || *since < *causes_.notAnswering)) causes_.notAnswering = since;
+  }
   causes_.reading = present_ && !settingsShown_;
+  auto failureOf = [this](TouchpadCommand command) -> std::optional<BannerFailure> {
+    const LatestEnd& latest = latestEnds_[command];
+    if (!latest.failure) return std::nullopt;
+    return BannerFailure{*latest.failure, latest.since};
+  };
   causes_.readFailure.reset();
   for (TouchpadCommand read : kReads) {
-    if (!causes_.readFailure) causes_.readFailure = latestEnds_[read].failure;
+    if (!causes_.readFailure) causes_.readFailure = failureOf(read);
   }
-  causes_.writeFailure = latestEnds_[TouchpadCommand::SetUserData].failure;
-  causes_.commandFailure = latestEnds_[TouchpadCommand::DeviceCommand].failure;
+  causes_.writeFailure = failureOf(TouchpadCommand::SetUserData);
+  causes_.commandFailure = failureOf(TouchpadCommand::DeviceCommand);
   const std::optional<BannerChoice> choice = ChooseBanner(causes_);
   TellWindowOnceSettled(choice);
   if (choice == shownBanner_) return;

@@ -17,6 +17,9 @@ void PassFocusOn(Gtk::Widget& widget) {
 
 SliderElement::SliderElement(Gtk::Scale& scale, std::vector<std::string> stepTexts)
     : ControlElement(scale), adjustment_(scale.get_adjustment()), stepTexts_(std::move(stepTexts)) {
+  // A click or drag lands on the nearest level, and the thumb stands on it:
+  // the value the page takes is the one the user sees.
+  scale.set_round_digits(0);
   valueChanged_ = adjustment_->signal_value_changed().connect([this] {
     ShowStepText();
     ValueChanged.Raise();

@@ -12,6 +12,8 @@
 #define ORVANE_BANNER_STRING_BASE 240
 #define ORVANE_BANNER_RETRY_STRING 256
 #define ORVANE_BANNER_TURN_ON_STRING 257
+// A message added after the run above was full.
+#define ORVANE_BANNER_OUT_OF_RANGE_STRING 258
 #define ORVANE_BANNER_ERROR_STRING 252
 // The SmartArea's description with its numbers in braces.
 #define ORVANE_AREA_SENTENCE_STRING 253

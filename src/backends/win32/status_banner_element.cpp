@@ -19,17 +19,15 @@ constexpr double kPadding = 8;  // device-independent pixels
 // Info bar tints: information, warning and error, as light backgrounds under
 // dark text. High contrast keeps the system's tooltip colours instead.
 COLORREF TintOf(BannerMessage message) {
-  switch (message) {
-    case BannerMessage::LookingForTouchpad:
-    case BannerMessage::CommandSent:
+  switch (ui::SeverityOf(message)) {
+    case ui::BannerSeverity::Information:
       return RGB(0xE5, 0xF1, 0xFB);
-    case BannerMessage::ReadFailed:
-    case BannerMessage::WriteFailed:
-    case BannerMessage::CommandFailed:
+    case ui::BannerSeverity::Error:
       return RGB(0xFD, 0xE7, 0xE9);
-    default:
-      return RGB(0xFF, 0xF4, 0xCE);
+    case ui::BannerSeverity::Warning:
+      break;
   }
+  return RGB(0xFF, 0xF4, 0xCE);
 }
 
 bool HighContrast() {
@@ -46,6 +44,8 @@ StatusBannerElement* ElementOf(HWND strip) {
 }  // namespace
 
 std::wstring BannerMessageText(BannerMessage message) {
+  // The ids after the base's run were taken before this message came.
+  if (message == BannerMessage::ValueOutOfRange) return PageText(ORVANE_BANNER_OUT_OF_RANGE_STRING);
   return PageText(ORVANE_BANNER_STRING_BASE + static_cast<unsigned>(message));
 }
 
