@@ -19,16 +19,16 @@ struct BannerFailure {
 // page keeps up to date; each cause clears when what it reports is over. The
 // `since` values come from one counter the page advances as causes begin.
 struct BannerCauses {
-  bool looking = false;                         // no touchpad found yet
-  bool noTouchpad = false;                      // ... and for a while now
-  bool disconnected = false;                    // the touchpad in use went away
-  std::optional<BannerFailure> readFailure;     // until a read of the same kind succeeds
-  std::optional<BannerFailure> writeFailure;    // until a settings write succeeds
-  std::optional<BannerFailure> commandFailure;  // until the device command succeeds
-  std::optional<uint64_t> notAnswering;         // since: a request waits too long, or timed out
-  bool reading = false;                         // the touchpad is there, its settings not yet shown
-  std::optional<uint64_t> biosLocked;           // since: the latest settings answer says so
-  std::optional<uint64_t> touchpadOff;          // since: the latest settings answer says so
+  bool looking = false;                                        // no touchpad found yet
+  bool noTouchpad = false;                                     // ... and for a while now
+  bool disconnected = false;                                   // the touchpad in use went away
+  std::optional<BannerFailure> readFailure = std::nullopt;     // until a read of the same kind succeeds
+  std::optional<BannerFailure> writeFailure = std::nullopt;    // until a settings write succeeds
+  std::optional<BannerFailure> commandFailure = std::nullopt;  // until the device command succeeds
+  std::optional<uint64_t> notAnswering = std::nullopt;         // since: a request waits too long, or timed out
+  bool reading = false;                                        // the touchpad is there, its settings not yet shown
+  std::optional<uint64_t> biosLocked = std::nullopt;           // since: the latest settings answer says so
+  std::optional<uint64_t> touchpadOff = std::nullopt;          // since: the latest settings answer says so
   // Short notices: they end after a while or at the user's next action.
   bool valueOutOfRange = false;    // a level or margin is shown at its end
   bool noSettingsProgram = false;  // the system settings link found none
@@ -37,7 +37,7 @@ struct BannerCauses {
 
 struct BannerChoice {
   platform::ui::BannerMessage message;
-  std::optional<int32_t> failure;  // its code, shown as the error's text
+  std::optional<int32_t> failure = std::nullopt;  // its code, shown as the error's text
   bool operator==(const BannerChoice&) const = default;
 };
 

@@ -205,7 +205,9 @@ class MainPage : public platform::ui::Page,
   // the failures is the one shown.
   uint64_t causeClock_ = 0;
   std::optional<uint64_t> overdueSince_;  // the oldest request waiting too long
-  std::optional<uint64_t> timedOut_;      // a request timed out; until one succeeds
+  // A request of a kind (read, write, device command) timed out: until one
+  // of the same kind succeeds, or a Retry.
+  std::map<TouchpadCommand, uint64_t> timedOut_;
   uint32_t outOfRangeNoticed_ = 0;        // the values out of range the notice told of
 
   enum class WriteStage { Idle, Reading, Writing };

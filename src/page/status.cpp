@@ -75,14 +75,14 @@ void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optio
   answering_ = 0;
   const bool timedOut = failure && IsTimeout(*failure);
   // An answer to a later request shows the touchpad answers again; a time-out
-  // shows it does not, until a request succeeds.
+  // shows it does not, until a request of the same kind succeeds (the reads
+  // count as one kind) or a Retry.
   if (!timedOut) overdue_.erase(overdue_.begin(), overdue_.upper_bound(ticket));
   if (overdue_.empty()) overdueSince_.reset();
   if (present_ && ticket >= firstTicketHeard_) {
-    if (!failure)
-      timedOut_.reset();
-    else if (timedOut && !timedOut_)
-      timedOut_ = ++causeClock_;
+    const TouchpadCommand kind = IsRead(command) ? TouchpadCommand::GetUserData : command;
+    if (!failure) timedOut_.erase(kind);
+    if (timedOut && !timedOut_.contains(kind)) timedOut_[kind] = ++causeClock_;
     NoteRequestEnd(ticket, command, failure);
     EndWriteCycle(ticket, failure);
   }
@@ -187,9 +187,11 @@ void MainPage::TellWindowOnceSettled(const std::optional<BannerChoice>& choice) 
 
 void MainPage::UpdateBanner() {
   causes_.notAnswering.reset();
-  for (const std::optional<uint64_t>& since : {overdueSince_, timedOut_}) {
-    if (since && (!causes_.notAnswering || *since < *causes_.notAnswering)) causes_.notAnswering = since;
-  }
+  auto noteSince = [this](uint64_t since) {
+    if (!causes_.notAnswering || since < *causes_.notAnswering) causes_.notAnswering = since;
+  };
+  if (overdueSince_) noteSince(*overdueSince_);
+  for (const auto& [kind, since] : timedOut_) noteSince(since);
   causes_.reading = present_ && !settingsShown_;
   auto failureOf = [this](TouchpadCommand command) -> std::optional<BannerFailure> {
     const LatestEnd& latest = latestEnds_[command];

@@ -112,7 +112,7 @@ void MainPage::ForgetRequests() {
   readAgainAfterWrites_ = false;
   latestEnds_.clear();
   overdueSince_.reset();
-  timedOut_.reset();
+  timedOut_.clear();
   ForgetWriteCycle();
 }
 

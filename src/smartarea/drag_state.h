@@ -15,7 +15,7 @@ struct SmartAreaDragState {
   // margins the touchpad holds, not ones measured back from pixels.
   struct MovedEdges {
     bool up = false, down = false, left = false, right = false;
-  } moved;
+  } moved{};
 };
 
 }  // namespace OrvaneTouchpad
