@@ -135,8 +135,8 @@ TEST_F(StatusBannerPage, AnAnsweringTouchpadShowsNoBannerAndGetsTheUsualRequests
   ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 4));
   Pump();
   for (int period = 0; period < 5; ++period) Advance(MainPage::kReadEvery);
-  // The write, then a read every period while the window is shown.
-  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x38, 0x39, 0x39, 0x39, 0x39, 0x39}));
+  // The edit's read and write, then a read every period while the window is shown.
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x39, 0x38, 0x39, 0x39, 0x39, 0x39, 0x39}));
   EXPECT_EQ(Shown(), std::nullopt);
 }
 
@@ -169,8 +169,9 @@ TEST_F(StatusBannerPage, AFailedWriteIsToldAndThePageShowsWhatTheTouchpadHolds) 
   Pump();
   EXPECT_EQ(Shown(), BannerMessage::WriteFailed);
   EXPECT_EQ(Banner().Detail(), platform::FailureText(kEIO));
-  // One write, refused; then a read, and showing it wrote nothing back.
-  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x38, 0x39}));
+  // The edit's read and its write, refused; then a read, and showing it wrote
+  // nothing back.
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x39, 0x38, 0x39}));
   EXPECT_EQ(page->PalmRejectionSlider->Value(), 3);
   EXPECT_EQ(TouchpadSettings.Current.Palm_Level, 2);
   EXPECT_EQ(touchpad->Settings()[InMemoryTouchpad::kPalmLevel], 2);
