@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // Two values other than the one shown, so that every drag is a change.
   const double shown = page->PalmRejectionSlider->Value();
   const double a = shown == 3 ? 4 : 3;
-  const double b = shown == 7 ? 8 : 7;
+  const double b = shown == 5 ? 2 : 5;
   const long idle = settle();
   platform::headless::UserDrag(*page->PalmRejectionSlider, a);
   const long perChange = settle() - idle;
@@ -71,9 +71,19 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kChanges; ++i) platform::headless::UserDrag(*page->PalmRejectionSlider, i % 2 ? a : b);
   const double last = page->PalmRejectionSlider->Value();
-  const bool done = ui.dispatcher->RunUntil([&] { return holds(last); }, std::chrono::seconds(120));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const long requests = settle() - quiet;
+  // Done once the touchpad holds the last change and no request has been
+  // answered for a while; the time is that of the last answer.
+  auto lastAnswer = start;
+  long answered = open.RequestsAnswered();
+  const bool done = ui.dispatcher->RunUntil(
+      [&] {
+        const long now = open.RequestsAnswered();
+        if (now != answered) answered = now, lastAnswer = std::chrono::steady_clock::now();
+        return holds(last) && std::chrono::steady_clock::now() - lastAnswer > std::chrono::milliseconds(300);
+      },
+      std::chrono::seconds(120));
+  const double seconds = std::chrono::duration<double>(lastAnswer - start).count();
+  const long requests = answered - quiet;
   const long peak = StatusKiB("VmHWM");
 
   const std::string state = linux_test::ReadFile(open.emulator.StatePath());
