@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -204,6 +205,18 @@ void MainPage::UpdateBanner() {
   }
   causes_.writeFailure = failureOf(TouchpadCommand::SetUserData);
   causes_.commandFailure = failureOf(TouchpadCommand::DeviceCommand);
+  // A failure a newer state of the touchpad has spoken over is done with: it
+  // does not come back when that state ends.
+  uint64_t newestState = 0;
+  for (const auto& since : {causes_.notAnswering, causes_.biosLocked, causes_.touchpadOff}) {
+    if (since) newestState = std::max(newestState, *since);
+  }
+  for (auto& [command, latest] : latestEnds_) {
+    if (latest.failure && latest.since < newestState) latest.failure.reset();
+  }
+  for (std::optional<BannerFailure>* failure : {&causes_.readFailure, &causes_.writeFailure, &causes_.commandFailure}) {
+    if (*failure && (*failure)->since < newestState) failure->reset();
+  }
   const std::optional<BannerChoice> choice = ChooseBanner(causes_);
   TellWindowOnceSettled(choice);
   if (choice == shownBanner_) return;

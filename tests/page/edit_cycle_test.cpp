@@ -187,15 +187,12 @@ TEST_F(EditCycle, TheBannerFollowsTheNewestStateOfTheTouchpad) {
   EXPECT_EQ(Shown(), BannerMessage::TouchpadOff);
   EXPECT_EQ(platform::ui::ActionOf(*Shown()), platform::ui::BannerAction::TurnOn);
 
-  // Back on, the old failure speaks again only until a write succeeds...
+  // Back on, the failure the state spoke over does not come back.
   ChangeElsewhere({.onOff = 1});
   Advance(MainPage::kReadEvery);
-  EXPECT_EQ(Shown(), BannerMessage::WriteFailed);
-  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 2));
-  Pump();
   EXPECT_EQ(Shown(), std::nullopt);
 
-  // ...and a hang later than a failure is told over it.
+  // A hang later than a failure is told over it.
   touchpad->FailCommand(InMemoryTouchpad::kDeviceCommand, kEIO);
   ASSERT_TRUE(UserClick(*page->DeviceCommandButton));
   Pump();
