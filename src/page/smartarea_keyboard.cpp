@@ -33,8 +33,8 @@ void MainPage::OnCanvasKeyDown(platform::ui::KeyRoutedEventArgs& args) {
   current.SmartArea_Down_range = after.down;
   current.SmartArea_Left_range = after.left;
   current.SmartArea_Right_range = after.right;
-  PlaceSmartAreaRect(*SmartAreaRect, after);
-  DescribeSmartArea(after);
+  // Shown within the pad, as any margins are.
+  PlaceSmartAreaFromCurrent();
   // Only the edges the key moved.
   PendingEdit edit;
   if (after.up != before.up) edit.up = after.up;
