@@ -205,10 +205,12 @@ class MainPage : public platform::ui::Page,
   // the failures is the one shown.
   uint64_t causeClock_ = 0;
   std::optional<uint64_t> overdueSince_;  // the oldest request waiting too long
+  uint64_t answers_ = 0;                  // answers so far: the touchpad's sign of life
+  void WatchForAnswers();
   // A request of a kind (read, write, device command) timed out: until one
   // of the same kind succeeds, or a Retry.
   std::map<TouchpadCommand, uint64_t> timedOut_;
-  uint32_t outOfRangeNoticed_ = 0;        // the values out of range the notice told of
+  uint32_t outOfRangeNoticed_ = 0;  // the values out of range the notice told of
 
   enum class WriteStage { Idle, Reading, Writing };
   WriteStage writeStage_ = WriteStage::Idle;

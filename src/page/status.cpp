@@ -46,15 +46,22 @@ uint64_t MainPage::RequestStarted(TouchpadCommand command) {
   } else if (command == TouchpadCommand::GetUserData && !unansweredWrites_.empty()) {
     overlappedReads_.insert(ticket);
   }
-  // Not cancelled: the banner only says so, and goes when the answer comes.
-  GetDispatcher().RunAfter(kNotAnsweringAfter, [weak = std::weak_ptr<MainPage>(Self()), ticket] {
+  WatchForAnswers();
+  return ticket;
+}
+
+// The touchpad is not answering when nothing has come from it for a while
+// with requests out. Counted from its last answer, not from each request's
+// start: a slow driver answering its queue one at a time keeps answering.
+// Nothing is cancelled: the banner only says so, and goes with the next answer.
+void MainPage::WatchForAnswers() {
+  GetDispatcher().RunAfter(kNotAnsweringAfter, [weak = std::weak_ptr<MainPage>(Self()), answers = answers_] {
     auto page = weak.lock();
-    if (!page || !page->unanswered_.contains(ticket)) return;
+    if (!page || page->answers_ != answers || page->unanswered_.empty()) return;
     if (page->overdue_.empty()) page->overdueSince_ = ++page->causeClock_;
-    page->overdue_.insert(ticket);
+    page->overdue_.insert(page->unanswered_.begin(), page->unanswered_.end());
     page->UpdateBanner();
   });
-  return ticket;
 }
 
 // An answer read before a write of ours reached the touchpad would put back
@@ -78,7 +85,11 @@ void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optio
   // An answer to a later request shows the touchpad answers again; a time-out
   // shows it does not, until a request of the same kind succeeds (the reads
   // count as one kind) or a Retry.
-  if (!timedOut) overdue_.erase(overdue_.begin(), overdue_.upper_bound(ticket));
+  if (!timedOut) {
+    ++answers_;
+    overdue_.clear();
+    if (!unanswered_.empty()) WatchForAnswers();
+  }
   if (overdue_.empty()) overdueSince_.reset();
   if (present_ && ticket >= firstTicketHeard_) {
     const TouchpadCommand kind = IsRead(command) ? TouchpadCommand::GetUserData : command;

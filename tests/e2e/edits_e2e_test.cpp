@@ -121,6 +121,7 @@ TEST_F(EditsEndToEnd, AHungWriteSaysNotAnsweringAndShowsTheLastValueRead) {
     // Once the touchpad takes writes again, the next edit goes through and
     // the banner goes.
     ASSERT_TRUE(Control(emulator, "clear"));
+    e2e::WidgetOf(*page.PalmRejectionSlider).grab_focus();
     gtk_test::PressKeys({"Left"});
     EXPECT_TRUE(StoredAre(emulator, [](const WritableSettings& s) { return s[1] == kStored[1] - 1; }));
     EXPECT_TRUE(BannerSays(page, std::nullopt));
@@ -192,7 +193,8 @@ TEST_F(EditsEndToEnd, AClickOnEachTickGivesItsLevel) {
     for (int level : {4, 5, 1, 3, 2}) {
       gtk_test::PointerClick(Tick(*page.PalmRejectionSlider, level));
       EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->Value() == level; }))
-          << "level " << level << ": shows " << page.PalmRejectionSlider->Value();
+          << "level " << level << ": shows " << page.PalmRejectionSlider->Value() << " after a click at "
+          << Tick(*page.PalmRejectionSlider, level).x;
       EXPECT_TRUE(StoredAre(session.Emulator(), [&](const WritableSettings& s) { return s[1] == level - 1; }))
           << "level " << level;
     }
