@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "protocol/touchpad_values.h"
@@ -10,9 +11,9 @@ namespace OrvaneTouchpad {
 // A slider shows the level as people count it.
 inline double SliderValueFromLevel(int32_t level) { return static_cast<double>(touchpad_protocol::ShownLevel(level)); }
 
-// The level a slider stands for, truncated toward zero.
+// The level a slider stands for: the nearest one, as its thumb shows it.
 inline int32_t LevelFromSliderValue(double value) {
-  return TruncateToInt32(value - touchpad_protocol::kShownLevelOffset);
+  return TruncateToInt32(std::round(value) - touchpad_protocol::kShownLevelOffset);
 }
 
 }  // namespace OrvaneTouchpad

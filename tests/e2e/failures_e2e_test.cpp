@@ -169,7 +169,8 @@ TEST_F(FailuresEndToEnd, TurnOnWritesOnAndKeepsEveryOtherValue) {
     ClickBannerAction(page);
     EXPECT_TRUE(BannerSays(page, std::nullopt));
     EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
-    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
+    // The page shows the switch-on with the read its write goes on; the write follows.
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return e2e::StoredSettings(session.Emulator()) == kStored; }));
   });
 }
 

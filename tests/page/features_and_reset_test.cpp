@@ -48,7 +48,11 @@ TEST_F(FeatureAvailability, AFailedAnswerLeavesTheResetControlsAsTheyWere) {
     watcher->ReportRemoved(kTouchpadId);
     watcher->ReportAdded(kTouchpadId);
     Pump();
-    EXPECT_FALSE(ui.journal->Touched(Property::Visibility)) << functions;
+    for (const char* value : {"Visible", "Collapsed"}) {
+      for (const std::string& name : ui.journal->ElementsSet(Property::Visibility, value)) {
+        EXPECT_EQ(name.find("ResetDefaults"), std::string::npos) << functions << " " << name;
+      }
+    }
     EXPECT_EQ(page->ResetDefaultsLabel->GetVisibility(), shown) << functions;
     touchpad->FailCommand(InMemoryTouchpad::kGetUISupportFunction, std::nullopt);
   }
@@ -156,13 +160,15 @@ TEST_F(ResetButton, FollowsEachWriteAndTheBiosStatus) {
   EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());
 }
 
-TEST_F(ResetButton, AFailedWriteRunsNoComparison) {
+TEST_F(ResetButton, AfterAFailedWriteItFollowsTheValuesRead) {
+  settings = {.onOff = 1, .palm = 1, .stv = 1, .smartArea = 0, .up = 500, .down = 1500, .left = 2500, .right = 0};
   ConstructAndShow();
-  touchpad->FailOpen();
-  UserDrag(*page->PalmRejectionSlider, 9);
-  ui.journal->Clear();
+  EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());  // equal to the defaults
+  touchpad->FailCommand(InMemoryTouchpad::kSetUserData);
+  UserDrag(*page->PalmRejectionSlider, 5);
   Pump();
-  EXPECT_FALSE(ui.journal->Touched(Property::IsEnabled));
+  EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 2);
 }
 
 class Reset : public PageFixture {

@@ -53,16 +53,16 @@ TEST_F(SmartAreaPointer, APressOutsideStartsNothing) {
   EXPECT_EQ(page->SmartAreaRect->CanvasLeft(), 40);
 }
 
-TEST_F(SmartAreaPointer, ReleaseCommitsEvenWithTheSmartAreaOff) {
+TEST_F(SmartAreaPointer, WithTheSmartAreaOffAPressAndReleaseSendNothing) {
   platform::headless::UserToggle(*page->SmartAreaToggle);
   Pump();
   ClearRequests();
   auto pointer = Pointer();
   ASSERT_TRUE(pointer.Press(100, 100));
-  EXPECT_FALSE(page->DragState.dragging);  // editing is off, the commit is not
+  EXPECT_FALSE(page->DragState.dragging);
   ASSERT_TRUE(pointer.Release(100, 100));
   Pump();
-  EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, 0, 0, 0, 1000, 1000, 1000, 1000}}));
+  EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(SmartAreaPointer, WithTheTouchpadOffThePointerOnlyEndsADrag) {
@@ -78,7 +78,9 @@ TEST_F(SmartAreaPointer, WithTheTouchpadOffThePointerOnlyEndsADrag) {
   EXPECT_TRUE(Writes().empty());
 }
 
-TEST_F(SmartAreaPointer, ARoundTripWithoutMovementCanLowerAMarginByOne) {
+// A margin no pixel stands for would come back a unit lower from the
+// picture: a release that moved nothing sends nothing.
+TEST_F(SmartAreaPointer, APressAndReleaseWithoutMovementSendNothing) {
   TouchpadSettings.CanvasHeight = 300;
   page->SmartAreaCanvas->SetHeight(300);
   TouchpadSettings.Current.SmartArea_Up_range = 1234;
@@ -89,8 +91,8 @@ TEST_F(SmartAreaPointer, ARoundTripWithoutMovementCanLowerAMarginByOne) {
   pointer.Press(100, 100);
   pointer.Release(100, 100);
   Pump();
-  ASSERT_EQ(Writes().size(), 1u);
-  EXPECT_EQ(Writes()[0].up, 1233);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(TouchpadSettings.Current.SmartArea_Up_range, 1234);
 }
 
 }  // namespace

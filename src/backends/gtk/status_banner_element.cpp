@@ -14,22 +14,17 @@ namespace platform::gtk {
 namespace {
 using ui::BannerMessage;
 
-// Info bar conventions: one style class per kind of message.
+// The info-bar style classes, one per severity.
 const char* StyleClass(BannerMessage message) {
-  switch (message) {
-    case BannerMessage::LookingForTouchpad:
-    case BannerMessage::ReadingSettings:
-    case BannerMessage::CommandSent:
-    case BannerMessage::ResetDone:
-    case BannerMessage::ResetDoneSwitchedOn:
+  switch (ui::SeverityOf(message)) {
+    case ui::BannerSeverity::Information:
       return "info";
-    case BannerMessage::ReadFailed:
-    case BannerMessage::WriteFailed:
-    case BannerMessage::CommandFailed:
-      return "error";
-    default:
+    case ui::BannerSeverity::Warning:
       return "warning";
+    case ui::BannerSeverity::Error:
+      return "error";
   }
+  return "warning";
 }
 
 constexpr std::array<const char*, 3> kStyleClasses = {"info", "warning", "error"};
@@ -69,6 +64,10 @@ const char* BannerMessageText(BannerMessage message) {
       return N_("The touchpad's driver accepted its command.");
     case BannerMessage::ReadingSettings:
       return N_("Reading the touchpad's settings…");
+    case BannerMessage::ValueOutOfRange:
+      return N_(
+          "The touchpad holds a setting beyond what this page can show. It is shown at the nearest end and kept as "
+          "it is unless you change it.");
     case BannerMessage::ResetDone:
       return N_("Factory settings restored.");
     case BannerMessage::ResetDoneSwitchedOn:

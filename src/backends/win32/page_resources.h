@@ -63,6 +63,7 @@ constexpr bool IsBannerMessage(ui::BannerMessage message) {
     case NoSettingsProgram:
     case CommandSent:
     case ReadingSettings:
+    case ValueOutOfRange:
     case ResetDone:
     case ResetDoneSwitchedOn:
       return true;
