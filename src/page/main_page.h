@@ -92,6 +92,10 @@ class MainPage : public platform::ui::Page,
   static constexpr std::chrono::milliseconds kNoticeFor{8000};
   // A change made elsewhere is shown within this while the window is shown.
   static constexpr std::chrono::milliseconds kReadEvery{2000};
+  // A write cycle's read unanswered this long is not waited for by a new
+  // edit: that edit starts a fresh read, which the transport sends on a
+  // connection of its own.
+  static constexpr std::chrono::milliseconds kCycleReadStaleAfter{1000};
 
   // Handlers of the controls' events.
   void OnPalmRejectionChanged();
@@ -218,6 +222,7 @@ class MainPage : public platform::ui::Page,
   WriteStage writeStage_ = WriteStage::Idle;
   PendingEdit pending_;
   uint64_t cycleRead_ = 0, cycleWrite_ = 0;
+  bool cycleReadStale_ = false;
   // A reset waits for the next write, then is confirmed when that goes
   // through; whether it switches a touchpad that was off on.
   bool resetAwaited_ = false, resetInWrite_ = false, resetSwitchesOn_ = false;

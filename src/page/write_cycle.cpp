@@ -13,7 +13,9 @@ namespace OrvaneTouchpad {
 void MainPage::Edit(const PendingEdit& edit) {
   NoteUserAction();
   pending_.Merge(edit);
-  if (writeStage_ == WriteStage::Idle) StartWriteCycle();
+  // A read the touchpad holds on to would keep the edit for as long: a
+  // fresh one goes past it, and the held one's answer is no longer taken.
+  if (writeStage_ == WriteStage::Idle || (writeStage_ == WriteStage::Reading && cycleReadStale_)) StartWriteCycle();
   UpdateBanner();
 }
 
@@ -23,6 +25,16 @@ void MainPage::StartWriteCycle() {
   const uint64_t before = nextTicket_;
   RequestReadSettings(Self());
   cycleRead_ = nextTicket_ != before ? nextTicket_ : 0;
+  cycleReadStale_ = false;
+  if (!cycleRead_) return;
+  GetDispatcher().RunAfter(kCycleReadStaleAfter, [weak = std::weak_ptr<MainPage>(Self()), read = cycleRead_] {
+    auto page = weak.lock();
+    if (!page || page->cycleRead_ != read) return;
+    page->cycleReadStale_ = true;
+    // Edits are waiting on it: they go on a fresh read now, at most one a
+    // period while the touchpad holds its reads.
+    if (!page->pending_.Empty()) page->StartWriteCycle();
+  });
 }
 
 // The cycle's read or write has ended.

@@ -73,6 +73,28 @@ TEST_F(EditCycle, EditsWhileTheReadIsOutJoinOneWriteAndLaterOnesTheNext) {
             (std::vector<SentSettings>{{1, 2, 4, 1, 1000, 1000, 1000, 1000}, {1, 2, 4, 0, 1000, 1000, 1000, 1000}}));
 }
 
+// A read the touchpad holds on to does not hold the user's edits with it:
+// after a second they go on a fresh read, and the held one's late answer
+// changes nothing.
+TEST_F(EditCycle, EditsPastAHeldReadOfTheCycleGoOnAFreshRead) {
+  ConstructAndShow();
+  touchpad->HoldCommand(kRead, true);
+  ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 2));
+  Pump();
+  ASSERT_TRUE(UserDrag(*page->StvLevelSlider, 5));  // soon after: joins the cycle
+  Pump();
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{kRead}));
+  touchpad->HoldCommand(kRead, false);
+  Advance(MainPage::kCycleReadStaleAfter);
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{kRead, kRead, kWrite}));
+  EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, 1, 4, 1, 1000, 1000, 1000, 1000}}));
+  ASSERT_TRUE(touchpad->ReleaseAnswer(kRead));  // the held one, late
+  Pump();
+  EXPECT_EQ(page->PalmRejectionSlider->Value(), 2);
+  EXPECT_EQ(page->StvLevelSlider->Value(), 5);
+  EXPECT_EQ(Writes().size(), 1u);
+}
+
 TEST_F(EditCycle, AReadOutWhenTheUserEditsDoesNotPutTheOldValueBackOnTheControl) {
   ConstructAndShow();
   touchpad->HoldCommand(kRead, true);

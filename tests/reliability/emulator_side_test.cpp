@@ -69,6 +69,25 @@ class ReadPage : public OrvaneTouchpad::TouchpadPage {
   platform::Dispatcher& dispatcher_;
 };
 
+// A read of the settings as the page makes one, on a UI loop as the
+// application's: the milliseconds until it was shown, nullopt past `bound`.
+std::optional<double> ReadAsThePageDoes(const std::string& socketPath, std::chrono::milliseconds bound) {
+  linux_test::UiLoop ui;
+  auto page = std::make_shared<ReadPage>(ui);
+  platform::SetCustomDeviceBackend(std::make_shared<linux_backend::SocketCustomDeviceBackend>(ui.IoLoop()));
+  TouchpadSettings = {};
+  TouchpadSettings.DeviceId = socketPath;
+  const auto started = std::chrono::steady_clock::now();
+  OrvaneTouchpad::RequestReadSettings(page);
+  const bool shown = ui.RunUntil([&] { return page->shown; }, bound);
+  const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  ui.RunPending();
+  platform::SetCustomDeviceBackend(nullptr);
+  TouchpadSettings = {};
+  if (!shown) return std::nullopt;
+  return waited;
+}
+
 std::vector<uint8_t> FunctionsRequest() {
   return linux_test::RequestFrame(0x002A001C, linux_test::CommandBuffer(0x3D), 124814);
 }
@@ -88,22 +107,12 @@ TEST(EmulatorSide, IdleAndKeepAliveClientsOfOneUserDoNotDelayTheFirstAnswer) {
     }
   }
 
-  linux_test::UiLoop ui;
-  auto page = std::make_shared<ReadPage>(ui);
-  platform::SetCustomDeviceBackend(std::make_shared<linux_backend::SocketCustomDeviceBackend>(ui.IoLoop()));
-  TouchpadSettings = {};
-  TouchpadSettings.DeviceId = emulator.SocketPath();
-  const auto started = std::chrono::steady_clock::now();
-  OrvaneTouchpad::RequestReadSettings(page);
   // The fault kept it waiting a minute; how soon it is answered is a figure
   // of the crowd benchmark.
-  EXPECT_TRUE(ui.RunUntil([&] { return page->shown; }, 10s));
-  const auto waited = std::chrono::steady_clock::now() - started;
-  std::printf("first answer behind 32 hoarding clients after %.1f ms; %s\n",
-              std::chrono::duration<double, std::milli>(waited).count(), emulator.Control("status").c_str());
-  ui.RunPending();
-  platform::SetCustomDeviceBackend(nullptr);
-  TouchpadSettings = {};
+  const std::optional<double> waited = ReadAsThePageDoes(emulator.SocketPath(), 10s);
+  EXPECT_TRUE(waited.has_value());
+  std::printf("first answer behind 32 hoarding clients after %.1f ms; %s\n", waited.value_or(-1),
+              emulator.Control("status").c_str());
 
   // The control socket: idle clients make room for the next one too.
   std::vector<std::unique_ptr<RawClient>> idleControls;
@@ -186,19 +195,10 @@ TEST(EmulatorSide, ANewClientIsServedBesideAnyCrowdOfItsUser) {
     }
     std::this_thread::sleep_for(300ms);  // the newcomer of the report
 
-    linux_test::UiLoop ui;
-    auto page = std::make_shared<ReadPage>(ui);
-    platform::SetCustomDeviceBackend(std::make_shared<linux_backend::SocketCustomDeviceBackend>(ui.IoLoop()));
-    TouchpadSettings = {};
-    TouchpadSettings.DeviceId = emulator.SocketPath();
-    const auto started = std::chrono::steady_clock::now();
-    OrvaneTouchpad::RequestReadSettings(page);
     // The fault kept it waiting beyond this.
-    EXPECT_TRUE(ui.RunUntil([&] { return page->shown; }, 10s)) << c.what << "; " << emulator.Control("status");
-    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    ui.RunPending();
-    platform::SetCustomDeviceBackend(nullptr);
-    TouchpadSettings = {};
+    const std::optional<double> answered = ReadAsThePageDoes(emulator.SocketPath(), 10s);
+    EXPECT_TRUE(answered.has_value()) << c.what << "; " << emulator.Control("status");
+    const double waited = answered.value_or(-1);
 
     if (hoarders) {
       // The oldest made room first; its client sees the end.

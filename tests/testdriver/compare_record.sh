@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Runs a Windows program that prints the agreement record and compares it
-# with the record the emulator gives on Linux.
-# Usage: compare_record.sh EXPECTED WINE64 PROGRAM.exe
+# Runs a Windows program that prints a record and compares it with the one
+# the Linux side gave, kept as EXPECTED.
+# Usage: compare_record.sh LINUX_SIDE WINDOWS_SIDE EXPECTED WINE64 PROGRAM.exe [ARGUMENT...]
+#   e.g. compare_record.sh "the emulator" "the test driver" agreement_expected.txt wine64 probe.exe
 set -euo pipefail
-expected=$1
-shift
+linux_side=$1 windows_side=$2 expected=$3
+shift 3
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
 "$@" </dev/null | tr -d '\r' >"$actual"
 if diff -u "$expected" "$actual"; then
-  echo "$(grep -c . "$expected") steps: the test driver answers as the emulator does"
+  echo "$(grep -c . "$expected") lines: $windows_side answers as $linux_side does"
 else
-  echo "the test driver and the emulator disagree (- emulator, + driver)" >&2
+  echo "$windows_side and $linux_side disagree (- $linux_side, + $windows_side)" >&2
   exit 1
 fi
