@@ -40,9 +40,7 @@ const RequestKind kReadSettings{.command = TouchpadCommand::GetUserData,
                                 .takeAnswer =
                                     [](TouchpadPage& page, uint64_t ticket, std::span<const uint8_t> answer) {
                                       if (!page.TakesSettingsAnswer(ticket)) return;
-                                      // As read: the page shows a margin beyond the pad at its
-                                      // edge, but writes back the value the touchpad holds.
-                                      TouchpadSettings.Current = DecodeUserData(answer);
+                                      TouchpadSettings.Current = WithMarginsOnPad(DecodeUserData(answer));
                                       page.ShowSettings();
                                     },
                                 .answerSize = UserDataAnswerSize};

@@ -41,7 +41,6 @@ void MainPage::Construct() {
   SetControlsEnabled(false);
   PlaceInitialSmartAreaRect(*SmartAreaRect);
   DescribeSmartArea(MarginsFromSmartAreaRect(*SmartAreaRect));
-  HideValues();
   TouchpadSettings.TPUISupportFunction = 0;
   TouchpadSettings.PSUITSupportFunction = 0;
   StartTouchpadWatch();
@@ -106,20 +105,6 @@ void MainPage::SetControlsEnabled(bool enabled) {
         static_cast<Control*>(DeviceCommandButton.get()), static_cast<Control*>(ResetDefaultsButton.get())}) {
     control->SetIsEnabled(enabled);
   }
-}
-
-void MainPage::HideValues() {
-  PalmRejectionSlider->SetOpacity(HiddenOpacity);
-  StvLevelSlider->SetOpacity(HiddenOpacity);
-  SmartAreaToggle->SetOpacity(HiddenOpacity);
-  SmartAreaRect->SetVisibility(Visibility::Collapsed);
-}
-
-void MainPage::ShowValues() {
-  PalmRejectionSlider->SetOpacity(NormalOpacity);
-  StvLevelSlider->SetOpacity(NormalOpacity);
-  SmartAreaToggle->SetOpacity(NormalOpacity);
-  SmartAreaRect->SetVisibility(Visibility::Visible);
 }
 
 // The links need no settings: they are usable as soon as the touchpad is there.

@@ -7,34 +7,29 @@
 
 namespace OrvaneTouchpad {
 
-// Each edit changes the one value the user moved; the others go out as the
-// touchpad holds them at the write (see write_cycle.cpp).
 void MainPage::OnPalmRejectionChanged() {
   if (!TouchpadSettings.PageReady) return;
-  const int32_t level = LevelFromSliderValue(PalmRejectionSlider->Value());
-  TouchpadSettings.Current.Palm_Level = level;
-  Edit(PendingEdit::With(&PendingEdit::palm, level));
+  TouchpadSettings.Current.Palm_Level = LevelFromSliderValue(PalmRejectionSlider->Value());
+  RequestWriteSettings(Self());
 }
 
 void MainPage::OnStvLevelChanged() {
   if (!TouchpadSettings.PageReady) return;
-  const int32_t level = LevelFromSliderValue(StvLevelSlider->Value());
-  TouchpadSettings.Current.STV_Level = level;
-  Edit(PendingEdit::With(&PendingEdit::stv, level));
+  TouchpadSettings.Current.STV_Level = LevelFromSliderValue(StvLevelSlider->Value());
+  RequestWriteSettings(Self());
 }
 
-// The switch changes the SmartArea only: a sensitivity shown at its slider's
-// end is not the touchpad's level, and is not taken from the slider.
 void MainPage::OnSmartAreaToggled() {
+  // Taken before the guard, so it happens while settings are being shown too.
+  TouchpadSettings.Current.STV_Level = LevelFromSliderValue(StvLevelSlider->Value());
   if (!TouchpadSettings.PageReady) return;
   const bool on = SmartAreaToggle->IsOn();
   TouchpadSettings.Current.SmartArea_Enable = on;
   SmartAreaCanvas->SetOpacity(on ? NormalOpacity : DimmedOpacity);
-  Edit(PendingEdit::With(&PendingEdit::smartArea, on));
+  RequestWriteSettings(Self());
 }
 
 void MainPage::OnSystemSettingsClick() {
-  NoteUserAction();
   // The answer says whether any program took the link: the user hears if none did.
   platform::ui::Launcher::LaunchUriAsync(platform::ui::Uri("ms-settings:devices-touchpad"))
       .Then(GetDispatcher(), [weak = std::weak_ptr<MainPage>(Self())](platform::AsyncResult<bool> launched) {
@@ -47,7 +42,6 @@ void MainPage::OnDeviceCommandClick() {
   // The command needs no settings: it goes out as soon as the touchpad is
   // there, while its settings are read and while the BIOS locks them.
   if (!present_) return;
-  NoteUserAction();
   RequestDeviceCommand(Self());
 }
 

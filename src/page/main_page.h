@@ -10,7 +10,6 @@
 
 #include "device/touchpad_page.h"
 #include "page/banner_choice.h"
-#include "page/pending_edit.h"
 #include "platform/device_information.h"
 #include "platform/device_watcher.h"
 #include "platform/event.h"
@@ -83,19 +82,12 @@ class MainPage : public platform::ui::Page,
   // writes the settings as shown with the touchpad on.
   void OnBannerActionClick();
 
-  // How long the page waits before it says so. A driver that is only slow
-  // answers within a few seconds: it is not called unanswering.
+  // How long the page waits before it says so.
   static constexpr std::chrono::milliseconds kNoTouchpadAfter{5000};
-  static constexpr std::chrono::milliseconds kNotAnsweringAfter{6000};
+  static constexpr std::chrono::milliseconds kNotAnsweringAfter{2000};
   static constexpr std::chrono::milliseconds kConfirmationFor{3000};
-  // A notice (no settings program) goes after this, or at the next action.
-  static constexpr std::chrono::milliseconds kNoticeFor{8000};
   // A change made elsewhere is shown within this while the window is shown.
   static constexpr std::chrono::milliseconds kReadEvery{2000};
-  // A write cycle's read unanswered this long is not waited for by a new
-  // edit: that edit starts a fresh read, which the transport sends on a
-  // connection of its own.
-  static constexpr std::chrono::milliseconds kCycleReadStaleAfter{1000};
 
   // Handlers of the controls' events.
   void OnPalmRejectionChanged();
@@ -143,13 +135,10 @@ class MainPage : public platform::ui::Page,
   void SetCaptionsOpacity(double opacity);
   void SetControlsEnabled(bool enabled);
   void EnableLinks();
-  // Before the first answer the value controls show nothing: no thumb, no
-  // switch state, no rectangle.
-  void HideValues();
-  void ShowValues();
   void LockForBios();
   void ShowTouchpadOnOff();
   void ShowLevels();
+  void KeepShownLevels();
   void ShowSmartAreaSwitch(bool canvasFollowsTouchpad);
   void PlaceSmartAreaFromCurrent();
   void WatchForWindowReturn();
@@ -165,17 +154,6 @@ class MainPage : public platform::ui::Page,
   void EndConfirmationLater();
   void NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure);
   void UpdateBanner();
-  void NoteUserAction();
-  void NoteOutOfRange();
-  // Every edit goes out as a read, the edits put on top of its answer, and a
-  // write of that; edits made meanwhile join the next write.
-  void Edit(const PendingEdit& edit);
-  void StartWriteCycle();
-  void EndWriteCycle(uint64_t ticket, std::optional<int32_t> failure);
-  void ForgetWriteCycle();
-  // Current back to what the touchpad was last known to hold, shown.
-  void ShowLastRead();
-  void ShowCurrent();
   void TellWindowOnceSettled(const std::optional<BannerChoice>& choice);
 
   // Whether the touchpad in use (DeviceId) is there, and whether its settings
@@ -202,33 +180,11 @@ class MainPage : public platform::ui::Page,
   struct LatestEnd {
     uint64_t ticket = 0;
     std::optional<int32_t> failure;
-    uint64_t since = 0;  // when the failure came, by causeClock_
   };
   std::map<TouchpadCommand, LatestEnd> latestEnds_;
   uint64_t confirmation_ = 0;  // the latest confirmation, so an older one's end hides nothing
-  uint64_t notice_ = 0;        // the latest no-settings-program notice, likewise
-  // Advanced as a banner cause begins: the newest of the touchpad's states and
-  // the failures is the one shown.
-  uint64_t causeClock_ = 0;
-  std::optional<uint64_t> overdueSince_;  // the oldest request waiting too long
-  uint64_t answers_ = 0;                  // answers so far: the touchpad's sign of life
-  void WatchForAnswers();
-  // A request of a kind (read, write, device command) timed out: until one
-  // of the same kind succeeds, or a Retry.
-  std::map<TouchpadCommand, uint64_t> timedOut_;
-  uint32_t outOfRangeNoticed_ = 0;  // the values out of range the notice told of
-
-  enum class WriteStage { Idle, Reading, Writing };
-  WriteStage writeStage_ = WriteStage::Idle;
-  PendingEdit pending_;
-  uint64_t cycleRead_ = 0, cycleWrite_ = 0;
-  bool cycleReadStale_ = false;
-  // A reset waits for the next write, then is confirmed when that goes
-  // through; whether it switches a touchpad that was off on.
-  bool resetAwaited_ = false, resetInWrite_ = false, resetSwitchesOn_ = false;
-  uint64_t answering_ = 0;  // the read whose answer is being shown
-  UserData lastRead_;       // what the touchpad holds, as last read or written
-  UserData written_;        // what the cycle's write carries
+  uint64_t resetWrite_ = 0;    // the write of the latest reset, confirmed when it goes through
+  bool resetSwitchesOn_ = false;
   // Tells assistive technology where the rectangle now is.
   void DescribeSmartArea(const SmartAreaMargins& margins);
 

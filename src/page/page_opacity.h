@@ -5,7 +5,5 @@ namespace OrvaneTouchpad {
 inline constexpr double NormalOpacity = 1.0;
 // Captions and the pad's picture while they cannot be used.
 inline constexpr double DimmedOpacity = 0.4;
-// A value control before the touchpad's answer: it shows no made-up value.
-inline constexpr double HiddenOpacity = 0.0;
 
 }  // namespace OrvaneTouchpad

@@ -41,18 +41,19 @@ void MainPage::OnResetDefaultsClick() {
   // The defaults carry the on/off state too: a touchpad that was off is
   // switched on, and the confirmation says so.
   resetSwitchesOn_ = !TouchpadSettings.Current.TPOnOff && TouchpadSettings.Defaults.TPOnOff;
-  resetAwaited_ = true;
   TouchpadSettings.Current = TouchpadSettings.Defaults;
   // Shown as an answer is, by the same rules and without an edit's write per
   // control; then one write of what is shown.
   const bool ready = std::exchange(TouchpadSettings.PageReady, false);
   if (TouchpadSettings.Current.uBIOS_TP_Status) ShowTouchpadOnOff();
   ShowLevels();
+  KeepShownLevels();
   ShowSmartAreaSwitch(TouchpadSettings.Current.uBIOS_TP_Status);
   PlaceSmartAreaFromCurrent();
   TouchpadSettings.PageReady = ready;
-  // All eight values are the user's choice here.
-  Edit(PendingEdit::AllOf(TouchpadSettings.Current));
+  const uint64_t before = nextTicket_;
+  RequestWriteSettings(Self());
+  resetWrite_ = nextTicket_ != before ? lastWriteStarted_ : 0;
 }
 
 }  // namespace OrvaneTouchpad

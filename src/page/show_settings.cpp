@@ -2,7 +2,6 @@
 #include "page/main_page.h"
 #include "page/page_opacity.h"
 #include "page/slider_level.h"
-#include "protocol/touchpad_values.h"
 #include "smartarea/geometry.h"
 
 namespace OrvaneTouchpad {
@@ -17,13 +16,6 @@ void MainPage::EnablePageControls() {
 void MainPage::ShowSettings() {
   // An answer from a touchpad that has gone since is not shown.
   if (!present_) return;
-  lastRead_ = TouchpadSettings.Current;
-  // The edits waiting for this read go on top of it, and stay on the controls.
-  if (answering_ != 0 && answering_ == cycleRead_) pending_.ApplyTo(TouchpadSettings.Current);
-  ShowCurrent();
-}
-
-void MainPage::ShowCurrent() {
   const UserData& current = TouchpadSettings.Current;
   // Every showing is like the first: the value changes below write nothing
   // back, so an outside change is shown rather than undone.
@@ -36,26 +28,17 @@ void MainPage::ShowCurrent() {
   }
   ShowTouchpadOnOff();
   ShowLevels();
+  KeepShownLevels();
   ShowSmartAreaSwitch(true);
   PlaceSmartAreaFromCurrent();
-  if (!settingsShown_) ShowValues();
   TouchpadSettings.PageReady = true;
   biosLockShown_ = !current.uBIOS_TP_Status;
   if (biosLockShown_) LockForBios();
   // The button is right as soon as both answers are in, whichever came last.
   ResetBtnControl();
   settingsShown_ = true;
-  // A state keeps the moment it began, so an older failure does not hide it
-  // and it does not hide a newer one.
-  auto keepSince = [this](std::optional<uint64_t>& since, bool holds) {
-    if (!holds)
-      since.reset();
-    else if (!since)
-      since = ++causeClock_;
-  };
-  keepSince(causes_.biosLocked, biosLockShown_);
-  keepSince(causes_.touchpadOff, !current.TPOnOff);
-  NoteOutOfRange();
+  causes_.biosLocked = biosLockShown_;
+  causes_.touchpadOff = !current.TPOnOff;
   // The lock is why the touchpad refused the change.
   if (biosLockShown_) latestEnds_[TouchpadCommand::SetUserData].failure.reset();
   UpdateBanner();
@@ -92,39 +75,11 @@ void MainPage::ShowLevels() {
   StvLevelSlider->SetValue(SliderValueFromLevel(TouchpadSettings.Current.STV_Level));
 }
 
-namespace {
-enum OutOfRange : uint32_t { kPalm = 1, kStv = 2, kMargins = 4 };
-
-bool LevelShownAsIs(int32_t level) {
-  return level >= touchpad_protocol::kLowestLevel && level <= touchpad_protocol::kHighestLevel;
-}
-
-bool MarginsShownAsIs(const UserData& d) {
-  const int32_t pad = touchpad_protocol::kMarginScale;
-  for (int32_t margin :
-       {d.SmartArea_Up_range, d.SmartArea_Down_range, d.SmartArea_Left_range, d.SmartArea_Right_range}) {
-    if (margin < 0 || margin > pad) return false;
-  }
-  return int64_t{d.SmartArea_Up_range} + d.SmartArea_Down_range <= pad &&
-         int64_t{d.SmartArea_Left_range} + d.SmartArea_Right_range <= pad;
-}
-}  // namespace
-
-// A level beyond a slider's ends shows at the nearer end, a margin beyond the
-// pad at the pad's edge; the value itself stays as read and is written back
-// unchanged unless the user edits it. A notice says so once for each new
-// set of such values; the user's next action dismisses it.
-void MainPage::NoteOutOfRange() {
-  const UserData& current = TouchpadSettings.Current;
-  uint32_t outside = 0;
-  if (!LevelShownAsIs(current.Palm_Level)) outside |= kPalm;
-  if (!LevelShownAsIs(current.STV_Level)) outside |= kStv;
-  if (!MarginsShownAsIs(current)) outside |= kMargins;
-  if (outside == 0)
-    causes_.valueOutOfRange = false;
-  else if (outside != outOfRangeNoticed_)
-    causes_.valueOutOfRange = true;
-  outOfRangeNoticed_ = outside;
+// A level beyond a slider's ends shows at the nearer end, and that end is what
+// a later write sends: the touchpad refuses levels it does not know.
+void MainPage::KeepShownLevels() {
+  TouchpadSettings.Current.Palm_Level = LevelFromSliderValue(PalmRejectionSlider->Value());
+  TouchpadSettings.Current.STV_Level = LevelFromSliderValue(StvLevelSlider->Value());
 }
 
 // The pad's picture is drawn in full only while the SmartArea is on and the
@@ -141,7 +96,7 @@ void MainPage::ShowSmartAreaSwitch(bool canvasFollowsTouchpad) {
 }
 
 void MainPage::PlaceSmartAreaFromCurrent() {
-  const UserData current = WithMarginsOnPad(TouchpadSettings.Current);
+  const UserData& current = TouchpadSettings.Current;
   const SmartAreaMargins margins{.up = current.SmartArea_Up_range,
                                  .down = current.SmartArea_Down_range,
                                  .left = current.SmartArea_Left_range,

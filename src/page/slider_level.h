@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "protocol/touchpad_values.h"
@@ -11,9 +10,9 @@ namespace OrvaneTouchpad {
 // A slider shows the level as people count it.
 inline double SliderValueFromLevel(int32_t level) { return static_cast<double>(touchpad_protocol::ShownLevel(level)); }
 
-// The level a slider stands for: the nearest one, as its thumb shows it.
+// The level a slider stands for, truncated toward zero.
 inline int32_t LevelFromSliderValue(double value) {
-  return TruncateToInt32(std::round(value) - touchpad_protocol::kShownLevelOffset);
+  return TruncateToInt32(value - touchpad_protocol::kShownLevelOffset);
 }
 
 }  // namespace OrvaneTouchpad

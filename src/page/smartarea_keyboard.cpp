@@ -33,15 +33,9 @@ void MainPage::OnCanvasKeyDown(platform::ui::KeyRoutedEventArgs& args) {
   current.SmartArea_Down_range = after.down;
   current.SmartArea_Left_range = after.left;
   current.SmartArea_Right_range = after.right;
-  // Shown within the pad, as any margins are.
-  PlaceSmartAreaFromCurrent();
-  // Only the edges the key moved.
-  PendingEdit edit;
-  if (after.up != before.up) edit.up = after.up;
-  if (after.down != before.down) edit.down = after.down;
-  if (after.left != before.left) edit.left = after.left;
-  if (after.right != before.right) edit.right = after.right;
-  Edit(edit);
+  PlaceSmartAreaRect(*SmartAreaRect, after);
+  DescribeSmartArea(after);
+  RequestWriteSettings(Self());
 }
 
 void MainPage::DescribeSmartArea(const SmartAreaMargins& m) {

@@ -1,5 +1,3 @@
-#include <utility>
-
 #include "device/requests.h"
 #include "device/touchpad_settings.h"
 #include "page/main_page.h"
@@ -18,7 +16,6 @@ void MainPage::OnSurfacePointerPressed(const platform::ui::PointerRoutedEventArg
   if (DragState.zone == HitZone::None) return;
   DragState.anchorX = point.x;
   DragState.anchorY = point.y;
-  if (!DragState.dragging) DragState.moved = {};
   DragState.dragging = true;
 }
 
@@ -35,28 +32,15 @@ void MainPage::OnCanvasPointerMoved(const platform::ui::PointerRoutedEventArgs& 
 
 void MainPage::OnSurfacePointerReleased(const platform::ui::PointerRoutedEventArgs&) {
   DragState.dragging = false;
-  const SmartAreaDragState::MovedEdges moved = std::exchange(DragState.moved, {});
-  // Only the edges the drag moved are measured back from the picture; the
-  // others keep their margins exactly, and a release without a move sends
-  // nothing.
-  if (SmartAreaCommitAllowed() && (moved.up || moved.down || moved.left || moved.right)) {
-    const SmartAreaMargins measured = MarginsFromSmartAreaRect(*SmartAreaRect);
+  if (SmartAreaCommitAllowed()) {
+    const SmartAreaMargins margins = MarginsFromSmartAreaRect(*SmartAreaRect);
     UserData& current = TouchpadSettings.Current;
-    PendingEdit edit;
-    auto take = [&edit](bool wasMoved, int32_t& stored, int32_t now, std::optional<int32_t> PendingEdit::*field) {
-      if (!wasMoved) return;
-      stored = now;
-      edit.*field = now;
-    };
-    take(moved.up, current.SmartArea_Up_range, measured.up, &PendingEdit::up);
-    take(moved.down, current.SmartArea_Down_range, measured.down, &PendingEdit::down);
-    take(moved.left, current.SmartArea_Left_range, measured.left, &PendingEdit::left);
-    take(moved.right, current.SmartArea_Right_range, measured.right, &PendingEdit::right);
-    DescribeSmartArea({.up = current.SmartArea_Up_range,
-                       .down = current.SmartArea_Down_range,
-                       .left = current.SmartArea_Left_range,
-                       .right = current.SmartArea_Right_range});
-    Edit(edit);
+    current.SmartArea_Up_range = margins.up;
+    current.SmartArea_Down_range = margins.down;
+    current.SmartArea_Left_range = margins.left;
+    current.SmartArea_Right_range = margins.right;
+    DescribeSmartArea(margins);
+    RequestWriteSettings(Self());
   }
   DragState.zone = HitZone::None;
   UpdatePointerCursor(DragState.zone);

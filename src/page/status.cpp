@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cerrno>
 #include <memory>
 
 #include "device/requests.h"
@@ -20,21 +18,6 @@ bool IsRead(TouchpadCommand command) {
   }
   return false;
 }
-
-// A request the touchpad left unanswered until the transport gave up: the
-// touchpad is not answering, which is not a refusal of what was sent.
-bool IsTimeout(int32_t code) {
-  using namespace platform::failure;
-  constexpr uint32_t kWaitTimeout = 258, kSemTimeout = 121, kTimeout = 1460;
-  switch (CategoryOf(code)) {
-    case Category::Errno:
-      return NumberOf(code) == ETIMEDOUT;
-    case Category::Windows:
-      return NumberOf(code) == kWaitTimeout || NumberOf(code) == kSemTimeout || NumberOf(code) == kTimeout;
-    default:
-      return false;
-  }
-}
 }  // namespace
 
 uint64_t MainPage::RequestStarted(TouchpadCommand command) {
@@ -46,31 +29,19 @@ uint64_t MainPage::RequestStarted(TouchpadCommand command) {
   } else if (command == TouchpadCommand::GetUserData && !unansweredWrites_.empty()) {
     overlappedReads_.insert(ticket);
   }
-  WatchForAnswers();
-  return ticket;
-}
-
-// The touchpad is not answering when nothing has come from it for a while
-// with requests out. Counted from its last answer, not from each request's
-// start: a slow driver answering its queue one at a time keeps answering.
-// Nothing is cancelled: the banner only says so, and goes with the next answer.
-void MainPage::WatchForAnswers() {
-  GetDispatcher().RunAfter(kNotAnsweringAfter, [weak = std::weak_ptr<MainPage>(Self()), answers = answers_] {
+  // Not cancelled: the banner only says so, and goes when the answer comes.
+  GetDispatcher().RunAfter(kNotAnsweringAfter, [weak = std::weak_ptr<MainPage>(Self()), ticket] {
     auto page = weak.lock();
-    if (!page || page->answers_ != answers || page->unanswered_.empty()) return;
-    if (page->overdue_.empty()) page->overdueSince_ = ++page->causeClock_;
-    page->overdue_.insert(page->unanswered_.begin(), page->unanswered_.end());
+    if (!page || !page->unanswered_.contains(ticket)) return;
+    page->overdue_.insert(ticket);
     page->UpdateBanner();
   });
+  return ticket;
 }
 
 // An answer read before a write of ours reached the touchpad would put back
 // what the user just changed, and the next edit would send it.
 bool MainPage::TakesSettingsAnswer(uint64_t ticket) {
-  answering_ = ticket;
-  if (ticket == cycleRead_) return true;
-  // An edit waits on the controls for its cycle's own read, which is fresher.
-  if (writeStage_ != WriteStage::Idle) return false;
   const bool taken = ticket > lastWriteStarted_ && !overlappedReads_.contains(ticket);
   if (!taken) readAgainAfterWrites_ = true;
   return taken;
@@ -80,24 +51,9 @@ void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optio
   unanswered_.erase(ticket);
   unansweredWrites_.erase(ticket);
   overlappedReads_.erase(ticket);
-  answering_ = 0;
-  const bool timedOut = failure && IsTimeout(*failure);
-  // An answer to a later request shows the touchpad answers again; a time-out
-  // shows it does not, until a request of the same kind succeeds (the reads
-  // count as one kind) or a Retry.
-  if (!timedOut) {
-    ++answers_;
-    overdue_.clear();
-    if (!unanswered_.empty()) WatchForAnswers();
-  }
-  if (overdue_.empty()) overdueSince_.reset();
-  if (present_ && ticket >= firstTicketHeard_) {
-    const TouchpadCommand kind = IsRead(command) ? TouchpadCommand::GetUserData : command;
-    if (!failure) timedOut_.erase(kind);
-    if (timedOut && !timedOut_.contains(kind)) timedOut_[kind] = ++causeClock_;
-    NoteRequestEnd(ticket, command, failure);
-    EndWriteCycle(ticket, failure);
-  }
+  // An answer to a later request shows the touchpad answers again.
+  overdue_.erase(overdue_.begin(), overdue_.upper_bound(ticket));
+  if (present_ && ticket >= firstTicketHeard_) NoteRequestEnd(ticket, command, failure);
   if (readAgainAfterWrites_ && unansweredWrites_.empty()) {
     readAgainAfterWrites_ = false;
     RefreshSettings();
@@ -108,15 +64,14 @@ void MainPage::RequestEnded(uint64_t ticket, TouchpadCommand command, std::optio
 void MainPage::NoteRequestEnd(uint64_t ticket, TouchpadCommand command, std::optional<int32_t> failure) {
   LatestEnd& latest = latestEnds_[command];
   if (ticket < latest.ticket) return;
-  const bool timedOut = failure && IsTimeout(*failure);
-  // A time-out neither ends an earlier failure nor is one of its own.
-  if (!timedOut) latest = {ticket, failure, failure ? ++causeClock_ : 0};
+  latest = {ticket, failure};
   if (IsRead(command)) return;
   // No control may claim a value the touchpad does not hold; and after a
   // write that may have switched the touchpad on, the page shows it is on.
-  const bool mayHaveSwitchedOn = command == TouchpadCommand::SetUserData && causes_.touchpadOff.has_value();
+  const bool mayHaveSwitchedOn = command == TouchpadCommand::SetUserData && causes_.touchpadOff;
   if (failure || mayHaveSwitchedOn) RefreshSettings();
   if (!failure && command == TouchpadCommand::DeviceCommand) ConfirmDeviceCommand();
+  if (!failure && command == TouchpadCommand::SetUserData && ticket == resetWrite_) ConfirmReset(resetSwitchesOn_);
 }
 
 void MainPage::RefreshSettings() {
@@ -148,34 +103,17 @@ bool MainPage::ReadIsDue() const {
   return present_ && settingsShown_ && unanswered_.empty() && !DragState.dragging && window && window->IsShown();
 }
 
+// The result of what the user did last replaces the one before: an older
+// link failure must not hide a later confirmation.
 void MainPage::OnSettingsLaunched(bool launched) {
   causes_.noSettingsProgram = !launched;
-  const uint64_t notice = ++notice_;
-  if (!launched) {
-    GetDispatcher().RunAfter(kNoticeFor, [weak = std::weak_ptr<MainPage>(Self()), notice] {
-      auto page = weak.lock();
-      if (!page || page->notice_ != notice) return;
-      page->causes_.noSettingsProgram = false;
-      page->UpdateBanner();
-    });
-  }
+  if (!launched) causes_.commandSent = causes_.resetDone = false;
   UpdateBanner();
-}
-
-// A notice has been seen once the user goes on: it does not stay, nor come
-// back when a newer message goes.
-void MainPage::NoteUserAction() {
-  causes_.noSettingsProgram = false;
-  causes_.commandSent = false;
-  causes_.resetDone = false;
-  causes_.valueOutOfRange = false;
-  ++notice_;
-  ++confirmation_;
 }
 
 // A success shows no banner, but the device command and a reset have
 // nothing else to show that they went through: a short confirmation that
-// hides itself. The newest result replaces an older one.
+// hides itself.
 void MainPage::ConfirmDeviceCommand() {
   causes_.noSettingsProgram = causes_.resetDone = false;
   causes_.commandSent = true;
@@ -212,36 +150,14 @@ void MainPage::TellWindowOnceSettled(const std::optional<BannerChoice>& choice) 
 }
 
 void MainPage::UpdateBanner() {
-  causes_.notAnswering.reset();
-  auto noteSince = [this](uint64_t since) {
-    if (!causes_.notAnswering || since < *causes_.notAnswering) causes_.notAnswering = since;
-  };
-  if (overdueSince_) noteSince(*overdueSince_);
-  for (const auto& [kind, since] : timedOut_) noteSince(since);
+  causes_.notAnswering = !overdue_.empty();
   causes_.reading = present_ && !settingsShown_;
-  auto failureOf = [this](TouchpadCommand command) -> std::optional<BannerFailure> {
-    const LatestEnd& latest = latestEnds_[command];
-    if (!latest.failure) return std::nullopt;
-    return BannerFailure{*latest.failure, latest.since};
-  };
   causes_.readFailure.reset();
   for (TouchpadCommand read : kReads) {
-    if (!causes_.readFailure) causes_.readFailure = failureOf(read);
+    if (!causes_.readFailure) causes_.readFailure = latestEnds_[read].failure;
   }
-  causes_.writeFailure = failureOf(TouchpadCommand::SetUserData);
-  causes_.commandFailure = failureOf(TouchpadCommand::DeviceCommand);
-  // A failure a newer state of the touchpad has spoken over is done with: it
-  // does not come back when that state ends.
-  uint64_t newestState = 0;
-  for (const auto& since : {causes_.notAnswering, causes_.biosLocked, causes_.touchpadOff}) {
-    if (since) newestState = std::max(newestState, *since);
-  }
-  for (auto& [command, latest] : latestEnds_) {
-    if (latest.failure && latest.since < newestState) latest.failure.reset();
-  }
-  for (std::optional<BannerFailure>* failure : {&causes_.readFailure, &causes_.writeFailure, &causes_.commandFailure}) {
-    if (*failure && (*failure)->since < newestState) failure->reset();
-  }
+  causes_.writeFailure = latestEnds_[TouchpadCommand::SetUserData].failure;
+  causes_.commandFailure = latestEnds_[TouchpadCommand::DeviceCommand].failure;
   const std::optional<BannerChoice> choice = ChooseBanner(causes_);
   TellWindowOnceSettled(choice);
   if (choice == shownBanner_) return;

@@ -88,7 +88,6 @@ void MainPage::OnTouchpadRemoved(const std::string& interfaceId) {
   TouchpadSettings.PageReady = false;
   SetCaptionsOpacity(DimmedOpacity);
   SetControlsEnabled(false);
-  HideValues();
   // Requests to the touchpad that went no longer say anything about one.
   ForgetRequests();
   causes_ = {};
@@ -112,14 +111,10 @@ void MainPage::ForgetRequests() {
   overlappedReads_.clear();
   readAgainAfterWrites_ = false;
   latestEnds_.clear();
-  overdueSince_.reset();
-  timedOut_.clear();
-  ForgetWriteCycle();
 }
 
 void MainPage::OnBannerActionClick() {
   if (!present_ || !shownBanner_) return;
-  NoteUserAction();
   switch (platform::ui::ActionOf(shownBanner_->message)) {
     case platform::ui::BannerAction::Retry:
       return BeginStartup();
@@ -135,7 +130,7 @@ void MainPage::OnBannerActionClick() {
 void MainPage::TurnTouchpadOn() {
   if (!settingsShown_ || TouchpadSettings.Current.TPOnOff) return;
   TouchpadSettings.Current.TPOnOff = true;
-  Edit(PendingEdit::With(&PendingEdit::onOff, true));
+  RequestWriteSettings(Self());
 }
 
 }  // namespace OrvaneTouchpad

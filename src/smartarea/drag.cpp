@@ -61,29 +61,6 @@ bool ApplyDragStep(SmartAreaDragState& state, platform::ui::UIElement& rect, con
   const double canvasWidth = canvas.Width(), canvasHeight = canvas.Height();
   next = Clamped(next, current, state.zone, canvasWidth, canvasHeight);
   if (!Acceptable(next, canvasWidth, canvasHeight)) return false;
-  // An edge drag moves its own edge only, whatever the last bit of a sum does.
-  SmartAreaDragState::MovedEdges& moved = state.moved;
-  const bool across = next.left != current.left, down = next.top != current.top;
-  switch (state.zone) {
-    case HitZone::Move:
-      moved.left = moved.left || across, moved.right = moved.right || across;
-      moved.up = moved.up || down, moved.down = moved.down || down;
-      break;
-    case HitZone::LeftEdge:
-      moved.left = moved.left || across;
-      break;
-    case HitZone::RightEdge:
-      moved.right = moved.right || next.width != current.width;
-      break;
-    case HitZone::TopEdge:
-      moved.up = moved.up || down;
-      break;
-    case HitZone::BottomEdge:
-      moved.down = moved.down || next.height != current.height;
-      break;
-    case HitZone::None:
-      break;
-  }
   rect.SetCanvasLeft(next.left);
   rect.SetCanvasTop(next.top);
   rect.SetWidth(next.width);

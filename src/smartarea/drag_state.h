@@ -11,11 +11,6 @@ struct SmartAreaDragState {
   float anchorX = 0;  // canvas x at the press or the last accepted step
   float anchorY = 0;
   HitZone zone = HitZone::None;  // dragged zone, or the zone under the pointer
-  // The edges the accepted steps of this drag moved: the others keep the
-  // margins the touchpad holds, not ones measured back from pixels.
-  struct MovedEdges {
-    bool up = false, down = false, left = false, right = false;
-  } moved{};
 };
 
 }  // namespace OrvaneTouchpad

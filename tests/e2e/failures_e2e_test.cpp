@@ -169,8 +169,7 @@ TEST_F(FailuresEndToEnd, TurnOnWritesOnAndKeepsEveryOtherValue) {
     ClickBannerAction(page);
     EXPECT_TRUE(BannerSays(page, std::nullopt));
     EXPECT_TRUE(gtk_test::PumpUntil([&] { return page.PalmRejectionSlider->IsEnabled(); }));
-    // The page shows the switch-on with the read its write goes on; the write follows.
-    EXPECT_TRUE(gtk_test::PumpUntil([&] { return e2e::StoredSettings(session.Emulator()) == kStored; }));
+    EXPECT_EQ(*e2e::StoredSettings(session.Emulator()), kStored);
   });
 }
 

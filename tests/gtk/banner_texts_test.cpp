@@ -50,7 +50,7 @@ TEST(BannerTexts, EveryMessageHasItsGermanAndHebrewTranslation) {
     ASSERT_FALSE(catalogue.empty()) << language;
     std::vector<std::string> texts = {"Error: %s", "Retry", "Turn on"};
     for (int m = static_cast<int>(BannerMessage::LookingForTouchpad);
-         m <= static_cast<int>(BannerMessage::ValueOutOfRange); ++m) {
+         m <= static_cast<int>(BannerMessage::ReadingSettings); ++m) {
       texts.emplace_back(platform::gtk::BannerMessageText(static_cast<BannerMessage>(m)));
     }
     for (const auto& text : texts) {

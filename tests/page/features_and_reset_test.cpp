@@ -48,11 +48,7 @@ TEST_F(FeatureAvailability, AFailedAnswerLeavesTheResetControlsAsTheyWere) {
     watcher->ReportRemoved(kTouchpadId);
     watcher->ReportAdded(kTouchpadId);
     Pump();
-    for (const char* value : {"Visible", "Collapsed"}) {
-      for (const std::string& name : ui.journal->ElementsSet(Property::Visibility, value)) {
-        EXPECT_EQ(name.find("ResetDefaults"), std::string::npos) << functions << " " << name;
-      }
-    }
+    EXPECT_FALSE(ui.journal->Touched(Property::Visibility)) << functions;
     EXPECT_EQ(page->ResetDefaultsLabel->GetVisibility(), shown) << functions;
     touchpad->FailCommand(InMemoryTouchpad::kGetUISupportFunction, std::nullopt);
   }
@@ -160,15 +156,13 @@ TEST_F(ResetButton, FollowsEachWriteAndTheBiosStatus) {
   EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());
 }
 
-TEST_F(ResetButton, AfterAFailedWriteItFollowsTheValuesRead) {
-  settings = {.onOff = 1, .palm = 1, .stv = 1, .smartArea = 0, .up = 500, .down = 1500, .left = 2500, .right = 0};
+TEST_F(ResetButton, AFailedWriteRunsNoComparison) {
   ConstructAndShow();
-  EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());  // equal to the defaults
-  touchpad->FailCommand(InMemoryTouchpad::kSetUserData);
-  UserDrag(*page->PalmRejectionSlider, 5);
+  touchpad->FailOpen();
+  UserDrag(*page->PalmRejectionSlider, 9);
+  ui.journal->Clear();
   Pump();
-  EXPECT_FALSE(page->ResetDefaultsButton->IsEnabled());
-  EXPECT_EQ(page->PalmRejectionSlider->Value(), 2);
+  EXPECT_FALSE(ui.journal->Touched(Property::IsEnabled));
 }
 
 class Reset : public PageFixture {

@@ -188,7 +188,7 @@ TEST_F(FreshValues, TurnOnWritesOnWithEveryOtherValueAndTheBannerGoes) {
   EXPECT_TRUE(TouchpadSettings.Current.TPOnOff);
 }
 
-TEST_F(FreshValues, ResetShowsTheDefaultsByTheSlidersRulesAndWritesThemAsGiven) {
+TEST_F(FreshValues, ResetShowsAndWritesTheDefaultsOnceByTheSlidersRules) {
   settings = {.onOff = 0};
   defaults = {.onOff = 1, .palm = 7, .stv = -3, .smartArea = 1, .up = 500, .down = 1500, .left = 2500, .right = 0};
   ConstructAndShow();
@@ -196,11 +196,12 @@ TEST_F(FreshValues, ResetShowsTheDefaultsByTheSlidersRulesAndWritesThemAsGiven) 
   Pump();
   EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
   EXPECT_EQ(page->StvLevelSlider->Value(), 1);
-  EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, 7, -3, 1, 500, 1500, 2500, 0}}));
+  EXPECT_EQ(Writes(), (std::vector<SentSettings>{{1, 4, 0, 1, 500, 1500, 2500, 0}}));
   // It switched the touchpad on: the banner that said it was off goes, and
-  // the levels the sliders show at their ends are said to be so.
-  EXPECT_EQ(Shown(), BannerMessage::ValueOutOfRange);
-  EXPECT_TRUE(page->PalmRejectionSlider->IsEnabled());
+  // the confirmation says the reset did it.
+  EXPECT_EQ(Shown(), platform::ui::BannerMessage::ResetDoneSwitchedOn);
+  Advance(MainPage::kConfirmationFor);
+  EXPECT_EQ(Shown(), std::nullopt);
 }
 
 TEST_F(FreshValues, RetryAfterAFailedOrHungFeatureReadKeepsTheResetControls) {

@@ -134,18 +134,19 @@ TEST_F(ShowSettings, ALaterShowingSendsNothingBackAndLeavesThePageReady) {
   EXPECT_TRUE(TouchpadSettings.PageReady);
 }
 
-TEST_F(ShowSettings, LevelsBeyondTheRangeShowAtTheNearerEndAndGoBackAsReadWithAnotherEdit) {
+TEST_F(ShowSettings, LevelsBeyondTheRangeShowAtTheNearerEndAndAreWrittenOnlyWithAnEdit) {
   settings.palm = 9;
   settings.stv = -2;
   ConstructAndShow();
   EXPECT_EQ(page->PalmRejectionSlider->Value(), 5);
   EXPECT_EQ(page->StvLevelSlider->Value(), 1);
   EXPECT_TRUE(Writes().empty());
+  // The next edit sends what the sliders show, which the touchpad accepts.
   ASSERT_TRUE(platform::headless::UserToggle(*page->SmartAreaToggle));
   Pump();
   ASSERT_EQ(Writes().size(), 1u);
-  EXPECT_EQ(Writes()[0].palm, 9);
-  EXPECT_EQ(Writes()[0].stv, -2);
+  EXPECT_EQ(Writes()[0].palm, 4);
+  EXPECT_EQ(Writes()[0].stv, 0);
 }
 
 }  // namespace

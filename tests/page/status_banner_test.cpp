@@ -18,17 +18,21 @@ using std::chrono::milliseconds;
 constexpr int32_t kEIO = platform::failure::FromErrno(EIO);
 const std::string kOtherTouchpadId = "\\\\?\\HID#VEN_ORV&DEV_0002#{0535cf14-aba0-45a4-8317-e9176e7a4f70}";
 
-TEST(ChooseBanner, WithoutATouchpadNothingElseCountsAndNoticesComeLast) {
+TEST(ChooseBanner, TheMostImportantCauseSpeaks) {
   struct Case {
     BannerCauses causes;
     std::optional<BannerMessage> shown;
   };
-  BannerCauses everything{.disconnected = true,
-                          .readFailure = BannerFailure{kEIO, 1},
-                          .writeFailure = BannerFailure{kEIO, 2},
-                          .commandFailure = BannerFailure{kEIO, 3},
+  BannerCauses everything{.looking = false,
+                          .noTouchpad = false,
+                          .disconnected = true,
+                          .readFailure = kEIO,
+                          .writeFailure = kEIO,
+                          .commandFailure = kEIO,
+                          .notAnswering = true,
                           .reading = true,
-                          .valueOutOfRange = true,
+                          .biosLocked = true,
+                          .touchpadOff = true,
                           .noSettingsProgram = true,
                           .commandSent = true,
                           .resetDone = true,
@@ -43,20 +47,24 @@ TEST(ChooseBanner, WithoutATouchpadNothingElseCountsAndNoticesComeLast) {
   c.looking = false;
   cases.push_back({c, BannerMessage::Disconnected});
   c.disconnected = false;
-  cases.push_back({c, BannerMessage::CommandFailed});
-  c.commandFailure.reset();
-  cases.push_back({c, BannerMessage::WriteFailed});
-  c.writeFailure.reset();
   cases.push_back({c, BannerMessage::ReadFailed});
   c.readFailure.reset();
+  cases.push_back({c, BannerMessage::WriteFailed});
+  c.writeFailure.reset();
+  cases.push_back({c, BannerMessage::CommandFailed});
+  c.commandFailure.reset();
+  cases.push_back({c, BannerMessage::NotAnswering});
+  c.notAnswering = false;
   cases.push_back({c, BannerMessage::ReadingSettings});
   c.reading = false;
+  cases.push_back({c, BannerMessage::BiosLocked});
+  c.biosLocked = false;
+  cases.push_back({c, BannerMessage::TouchpadOff});
+  c.touchpadOff = false;
   cases.push_back({c, BannerMessage::NoSettingsProgram});
   c.noSettingsProgram = false;
   cases.push_back({c, BannerMessage::CommandSent});
   c.commandSent = false;
-  cases.push_back({c, BannerMessage::ValueOutOfRange});
-  c.valueOutOfRange = false;
   cases.push_back({c, BannerMessage::ResetDoneSwitchedOn});
   c.resetSwitchedOn = false;
   cases.push_back({c, BannerMessage::ResetDone});
@@ -67,36 +75,8 @@ TEST(ChooseBanner, WithoutATouchpadNothingElseCountsAndNoticesComeLast) {
     EXPECT_EQ(choice ? std::optional(choice->message) : std::nullopt, cases[i].shown) << "row " << i;
   }
   BannerCauses readFailed;
-  readFailed.readFailure = BannerFailure{kEIO, 1};
+  readFailed.readFailure = kEIO;
   EXPECT_EQ(ChooseBanner(readFailed)->failure, kEIO);
-}
-
-// The touchpad's state outranks an older failure and yields to a newer one;
-// at the same moment the state goes first.
-TEST(ChooseBanner, TheNewestOfTheTouchpadsStatesAndTheFailuresSpeaks) {
-  struct Case {
-    const char* what;
-    BannerCauses causes;
-    BannerMessage shown;
-  };
-  const Case cases[] = {
-      {"off after a refused write",
-       {.writeFailure = BannerFailure{kEIO, 1}, .touchpadOff = 2},
-       BannerMessage::TouchpadOff},
-      {"a refused write after off",
-       {.writeFailure = BannerFailure{kEIO, 3}, .touchpadOff = 2},
-       BannerMessage::WriteFailed},
-      {"hung after a failed read",
-       {.readFailure = BannerFailure{kEIO, 1}, .notAnswering = 5},
-       BannerMessage::NotAnswering},
-      {"locked after a failed command",
-       {.commandFailure = BannerFailure{kEIO, 1}, .biosLocked = 4},
-       BannerMessage::BiosLocked},
-      {"locked and off since the same answer", {.biosLocked = 4, .touchpadOff = 4}, BannerMessage::BiosLocked},
-      {"hung while locked", {.notAnswering = 6, .biosLocked = 4}, BannerMessage::NotAnswering},
-      {"a state over a notice", {.touchpadOff = 1, .noSettingsProgram = true}, BannerMessage::TouchpadOff},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ChooseBanner(c.causes)->message, c.shown) << c.what;
 }
 
 class StatusBannerPage : public PageFixture {
@@ -141,8 +121,8 @@ TEST_F(StatusBannerPage, AnAnsweringTouchpadShowsNoBannerAndGetsTheUsualRequests
   ASSERT_TRUE(UserDrag(*page->PalmRejectionSlider, 4));
   Pump();
   for (int period = 0; period < 5; ++period) Advance(MainPage::kReadEvery);
-  // The edit's read and write, then a read every period while the window is shown.
-  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x39, 0x38, 0x39, 0x39, 0x39, 0x39, 0x39}));
+  // The write, then a read every period while the window is shown.
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x38, 0x39, 0x39, 0x39, 0x39, 0x39}));
   EXPECT_EQ(Shown(), std::nullopt);
 }
 
@@ -175,9 +155,8 @@ TEST_F(StatusBannerPage, AFailedWriteIsToldAndThePageShowsWhatTheTouchpadHolds) 
   Pump();
   EXPECT_EQ(Shown(), BannerMessage::WriteFailed);
   EXPECT_EQ(Banner().Detail(), platform::FailureText(kEIO));
-  // The edit's read and its write, refused; then a read, and showing it wrote
-  // nothing back.
-  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x39, 0x38, 0x39}));
+  // One write, refused; then a read, and showing it wrote nothing back.
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x38, 0x39}));
   EXPECT_EQ(page->PalmRejectionSlider->Value(), 3);
   EXPECT_EQ(TouchpadSettings.Current.Palm_Level, 2);
   EXPECT_EQ(touchpad->Settings()[InMemoryTouchpad::kPalmLevel], 2);
@@ -372,6 +351,7 @@ TEST_F(StatusBannerPage, AResetIsConfirmedAndTheLatestResultReplacesTheOneBefore
   ASSERT_TRUE(UserClick(*page->ResetDefaultsButton));
   Pump();
   EXPECT_EQ(Shown(), BannerMessage::ResetDone);
+  // The command's end, timed from before, does not end the reset's.
   ASSERT_TRUE(UserClick(*page->SystemSettingsButton));
   Pump();
   EXPECT_EQ(Shown(), BannerMessage::NoSettingsProgram);

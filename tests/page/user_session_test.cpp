@@ -37,9 +37,7 @@ TEST_F(UserSession, EveryByteTheTouchpadReceives) {
   ASSERT_TRUE(UserClick(*page->ResetDefaultsButton));
   Pump();
 
-  // Each edit is a read, then a write on top of it.
-  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x3D, 0x39, 0x3C, 0x39, 0x38, 0x39, 0x38, 0x39, 0x38, 0x39, 0x38, 0x39,
-                                              0x38, 0x39, 0x38}));
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x3D, 0x39, 0x3C, 0x38, 0x38, 0x38, 0x38, 0x38, 0x38}));
   // The reset shows the defaults and sends them in one write.
   const SentSettings restored{1, 1, 1, 0, 500, 1500, 2500, 0};
   EXPECT_EQ(Writes(), (std::vector<SentSettings>{

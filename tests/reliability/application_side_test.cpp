@@ -320,10 +320,7 @@ TEST(ApplicationSide, AShortAnswerIsAFailureAndLeavesTheSettingsAsTheyWere) {
   CountFault(!HasFailure());
 }
 
-// Margins off the pad are the touchpad's to keep: the page shows them at the
-// pad's edge (with a word), and an edit of anything else writes them back as
-// they were read, never as the edge.
-TEST(ApplicationSide, MarginsOffThePadAreKeptAsReadAndWrittenBackUnchanged) {
+TEST(ApplicationSide, MarginsOffThePadAreClampedAndNotEchoedBack) {
   TempFolder folder;
   FakeDriver driver(folder.path + "/" + kInterface, [](const std::vector<uint8_t>& input) {
     if (input.size() > 1 && input[1] == 0x39) return Answer{0, UserDataAnswer({2, 2, 1, INT_MIN, INT_MAX, -1, 10001})};
@@ -336,7 +333,7 @@ TEST(ApplicationSide, MarginsOffThePadAreKeptAsReadAndWrittenBackUnchanged) {
   const auto& read = TouchpadSettings.Current;
   EXPECT_EQ((std::vector{read.SmartArea_Up_range, read.SmartArea_Down_range, read.SmartArea_Left_range,
                          read.SmartArea_Right_range}),
-            (std::vector{INT_MIN, INT_MAX, -1, 10001}));
+            (std::vector{0, 10000, 0, 10000}));
 
   TouchpadSettings.Current.Palm_Level = 3;  // an edit of something else
   OrvaneTouchpad::RequestWriteSettings(layer.page);
@@ -346,7 +343,7 @@ TEST(ApplicationSide, MarginsOffThePadAreKeptAsReadAndWrittenBackUnchanged) {
   const auto write = driver.Requests()[1];
   EXPECT_EQ(
       (std::vector{RequestValue(write, 4), RequestValue(write, 5), RequestValue(write, 6), RequestValue(write, 7)}),
-      (std::vector{INT_MIN, INT_MAX, -1, 10001}));
+      (std::vector{0, 10000, 0, 10000}));
   CountFault(!HasFailure());
 }
 

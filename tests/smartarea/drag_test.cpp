@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "smartarea_fixture.h"
 
 namespace OrvaneTouchpad {
@@ -131,33 +129,6 @@ TEST_F(Drag, EveryAcceptedStepKeepsMarginsWithinTheEditorsRange) {
       EXPECT_GE(p.width, 40);
       EXPECT_GE(p.height, 20);
     }
-  }
-}
-
-// What a drag moved decides which margins the release measures back; an
-// edge it did not move keeps the margin the touchpad holds.
-TEST_F(Drag, TheStepsRecordOnlyTheEdgesTheyMoved) {
-  struct Case {
-    const char* what;
-    float pressX, pressY, moveX, moveY;
-    bool up, down, left, right;
-  };
-  const Case cases[] = {
-      {"left edge", 42, 100, 30, 100, false, false, true, false},
-      {"left edge to the side", 42, 100, 1, 100, false, false, true, false},
-      {"right edge", 358, 100, 300, 100, false, false, false, true},
-      {"top edge", 100, 22, 100, 30, true, false, false, false},
-      {"bottom edge", 100, 178, 100, 170, false, true, false, false},
-      {"across only", 100, 100, 120, 100, false, false, true, true},
-      {"down only", 100, 100, 100, 110, true, true, false, false},
-      {"refused", 100, 22, 100, 190, false, false, false, false},
-  };
-  for (const Case& c : cases) {
-    Place(40, 20, 320, 160);
-    Grab(c.pressX, c.pressY);
-    Step(c.moveX, c.moveY);
-    const auto& m = state.moved;
-    EXPECT_EQ((std::array{m.up, m.down, m.left, m.right}), (std::array{c.up, c.down, c.left, c.right})) << c.what;
   }
 }
 

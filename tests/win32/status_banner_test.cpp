@@ -151,7 +151,6 @@ TEST_F(StatusBannerTest, AFailedReadAndAWaitOfferRetryTheSwitchedOffTouchpadTurn
       {BannerMessage::NotAnswering, &retry},        {BannerMessage::BiosLocked, nullptr},
       {BannerMessage::TouchpadOff, &turnOn},        {BannerMessage::NoSettingsProgram, nullptr},
       {BannerMessage::CommandSent, nullptr},        {BannerMessage::ReadingSettings, nullptr},
-      {BannerMessage::ValueOutOfRange, nullptr},
   };
   for (const auto& c : cases) {
     const auto id = static_cast<int>(c.message);

@@ -24,9 +24,6 @@ SliderElement::SliderElement(Gtk::Scale& scale, std::vector<std::string> stepTex
       adjustment_(scale.get_adjustment()),
       stepTexts_(std::move(stepTexts)),
       help_(std::move(help)) {
-  // A click or drag lands on the nearest level, and the thumb stands on it:
-  // the value the page takes is the one the user sees.
-  scale.set_round_digits(0);
   valueChanged_ = adjustment_->signal_value_changed().connect([this] {
     ShowStepText();
     ValueChanged.Raise();

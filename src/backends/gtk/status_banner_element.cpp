@@ -14,17 +14,22 @@ namespace platform::gtk {
 namespace {
 using ui::BannerMessage;
 
-// The info-bar style classes, one per severity.
+// Info bar conventions: one style class per kind of message.
 const char* StyleClass(BannerMessage message) {
-  switch (ui::SeverityOf(message)) {
-    case ui::BannerSeverity::Information:
+  switch (message) {
+    case BannerMessage::LookingForTouchpad:
+    case BannerMessage::ReadingSettings:
+    case BannerMessage::CommandSent:
+    case BannerMessage::ResetDone:
+    case BannerMessage::ResetDoneSwitchedOn:
       return "info";
-    case ui::BannerSeverity::Warning:
-      return "warning";
-    case ui::BannerSeverity::Error:
+    case BannerMessage::ReadFailed:
+    case BannerMessage::WriteFailed:
+    case BannerMessage::CommandFailed:
       return "error";
+    default:
+      return "warning";
   }
-  return "warning";
 }
 
 constexpr std::array<const char*, 3> kStyleClasses = {"info", "warning", "error"};
@@ -64,10 +69,6 @@ const char* BannerMessageText(BannerMessage message) {
       return N_("The touchpad's driver accepted its command.");
     case BannerMessage::ReadingSettings:
       return N_("Reading the touchpad's settings…");
-    case BannerMessage::ValueOutOfRange:
-      return N_(
-          "The touchpad holds a setting beyond what this page can show. It is shown at the nearest end and kept as "
-          "it is unless you change it.");
     case BannerMessage::ResetDone:
       return N_("Factory settings restored.");
     case BannerMessage::ResetDoneSwitchedOn:

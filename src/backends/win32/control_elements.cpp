@@ -1,7 +1,6 @@
 #include "backends/win32/control_elements.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,42 +68,6 @@ SliderElement::SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, 
   SendMessageW(trackbar, TBM_SETTICFREQ, tickFrequency, 0);
   SendMessageW(trackbar, TBM_SETLINESIZE, 0, 1);
   SendMessageW(trackbar, TBM_SETPOS, TRUE, minimum);
-  SetWindowSubclass(trackbar, SnapToPointer, kSnapSubclass, reinterpret_cast<DWORD_PTR>(this));
-}
-
-SliderElement::~SliderElement() { RemoveWindowSubclass(window_, SnapToPointer, kSnapSubclass); }
-
-// The trackbar's own answer to a click beside the thumb is a page step: the
-// click landed a level or more away from where the user pointed. Here the
-// thumb first jumps to the level nearest the pointer, so the press then holds
-// the thumb as a drag.
-LRESULT CALLBACK SliderElement::SnapToPointer(HWND trackbar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                              DWORD_PTR self) {
-  if (message == WM_LBUTTONDOWN && IsWindowEnabled(trackbar)) {
-    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    RECT thumb{}, channel{};
-    SendMessageW(trackbar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
-    SendMessageW(trackbar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
-    if (!PtInRect(&thumb, point)) {
-      auto* slider = reinterpret_cast<SliderElement*>(self);
-      const LRESULT position = slider->PositionAt(point.x, thumb, channel);
-      if (position != SendMessageW(trackbar, TBM_GETPOS, 0, 0)) {
-        SendMessageW(trackbar, TBM_SETPOS, TRUE, position);
-        slider->TakeTrackbarPosition();
-      }
-    }
-  }
-  return DefSubclassProc(trackbar, message, wParam, lParam);
-}
-
-// The trackbar puts its first and last positions at the channel's ends, half
-// a thumb in, and the others evenly between.
-LRESULT SliderElement::PositionAt(int x, const RECT& thumb, const RECT& channel) const {
-  const double half = (thumb.right - thumb.left) / 2.0;
-  const double usable = (channel.right - channel.left) - 2 * half;
-  if (!(usable > 0) || maximum_ <= minimum_) return minimum_;
-  const double along = std::clamp((x - channel.left - half) / usable, 0.0, 1.0);
-  return minimum_ + std::lround(along * (maximum_ - minimum_));
 }
 
 void SliderElement::SetValue(double value) {
@@ -141,18 +104,15 @@ bool SliderElement::TakeReaderValue(const std::wstring& text) const {
 bool SliderElement::OnParentMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
   if (message != WM_HSCROLL) return false;
   // The trackbar has moved by the user's hand or key already.
-  TakeTrackbarPosition();
+  const auto position = static_cast<double>(SendMessageW(window_, TBM_GETPOS, 0, 0));
+  if (position != value_) {
+    value_ = position;
+    // The system's trackbar raises none under Wine.
+    accessible_->Notify(EVENT_OBJECT_VALUECHANGE);
+    ValueChanged.Raise();
+  }
   result = 0;
   return true;
-}
-
-void SliderElement::TakeTrackbarPosition() {
-  const auto position = static_cast<double>(SendMessageW(window_, TBM_GETPOS, 0, 0));
-  if (position == value_) return;
-  value_ = position;
-  // The system's trackbar raises none under Wine.
-  accessible_->Notify(EVENT_OBJECT_VALUECHANGE);
-  ValueChanged.Raise();
 }
 
 ToggleSwitchElement::ToggleSwitchElement(HWND button, std::shared_ptr<PageLayout> layout, unsigned name)

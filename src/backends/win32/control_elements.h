@@ -44,19 +44,11 @@ class SliderElement : public ControlElement<ui::Slider> {
  public:
   SliderElement(HWND trackbar, std::shared_ptr<PageLayout> layout, int minimum, int maximum, int tickFrequency,
                 SliderTexts texts);
-  ~SliderElement() override;
   double Value() const override { return value_; }
   void SetValue(double value) override;
   bool OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-  // The position of the level nearest to client x, for a thumb and channel
-  // as the trackbar reports them.
-  LRESULT PositionAt(int x, const RECT& thumb, const RECT& channel) const;
 
  private:
-  static constexpr UINT_PTR kSnapSubclass = 0x534C;
-  static LRESULT CALLBACK SnapToPointer(HWND trackbar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR self);
-  void TakeTrackbarPosition();
   AccessibleFacts Facts() const;
   bool TakeReaderValue(const std::wstring& text) const;
 

@@ -63,7 +63,6 @@ constexpr bool IsBannerMessage(ui::BannerMessage message) {
     case NoSettingsProgram:
     case CommandSent:
     case ReadingSettings:
-    case ValueOutOfRange:
     case ResetDone:
     case ResetDoneSwitchedOn:
       return true;

@@ -19,15 +19,19 @@ constexpr double kPadding = 8;  // device-independent pixels
 // Info bar tints: information, warning and error, as light backgrounds under
 // dark text. High contrast keeps the system's tooltip colours instead.
 COLORREF TintOf(BannerMessage message) {
-  switch (ui::SeverityOf(message)) {
-    case ui::BannerSeverity::Information:
+  switch (message) {
+    case BannerMessage::LookingForTouchpad:
+    case BannerMessage::CommandSent:
+    case BannerMessage::ResetDone:
+    case BannerMessage::ResetDoneSwitchedOn:
       return RGB(0xE5, 0xF1, 0xFB);
-    case ui::BannerSeverity::Error:
+    case BannerMessage::ReadFailed:
+    case BannerMessage::WriteFailed:
+    case BannerMessage::CommandFailed:
       return RGB(0xFD, 0xE7, 0xE9);
-    case ui::BannerSeverity::Warning:
-      break;
+    default:
+      return RGB(0xFF, 0xF4, 0xCE);
   }
-  return RGB(0xFF, 0xF4, 0xCE);
 }
 
 bool HighContrast() {

@@ -22,7 +22,6 @@ enum class BannerMessage {
   NoSettingsProgram,    // no program opens the system's touchpad settings
   CommandSent,          // the device command went through (a short confirmation)
   ReadingSettings,      // the touchpad is there and its settings are on their way
-  ValueOutOfRange,      // the touchpad holds a level or margin the page shows at its end
   ResetDone,            // the factory settings went through (a short confirmation)
   ResetDoneSwitchedOn,  // ... and switched the touchpad, which was off, on
 };
@@ -42,35 +41,6 @@ constexpr BannerAction ActionOf(BannerMessage message) {
     default:
       return BannerAction::None;
   }
-}
-
-// How a message is drawn (tint, style class). Information is what the page
-// waits for or confirms; a warning is a state of the touchpad or the system
-// the user may act on; an error is a request the touchpad refused.
-enum class BannerSeverity { Information, Warning, Error };
-
-constexpr BannerSeverity SeverityOf(BannerMessage message) {
-  switch (message) {
-    case BannerMessage::LookingForTouchpad:
-    case BannerMessage::ReadingSettings:
-    case BannerMessage::CommandSent:
-    case BannerMessage::ValueOutOfRange:
-    case BannerMessage::ResetDone:
-    case BannerMessage::ResetDoneSwitchedOn:
-      return BannerSeverity::Information;
-    case BannerMessage::ReadFailed:
-    case BannerMessage::WriteFailed:
-    case BannerMessage::CommandFailed:
-      return BannerSeverity::Error;
-    case BannerMessage::NoTouchpad:
-    case BannerMessage::Disconnected:
-    case BannerMessage::NotAnswering:
-    case BannerMessage::BiosLocked:
-    case BannerMessage::TouchpadOff:
-    case BannerMessage::NoSettingsProgram:
-      return BannerSeverity::Warning;
-  }
-  return BannerSeverity::Warning;
 }
 
 // A strip at the top of a page that shows one message at a time, never
