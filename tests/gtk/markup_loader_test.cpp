@@ -248,6 +248,8 @@ TEST_F(MarkupLoaderTest, ShowsThePageInTheWindowWithEveryElementInside) {
     auto& widget = WidgetOf(element);
     double x = 0, y = 0;
     EXPECT_TRUE(widget.translate_coordinates(*window, 0, 0, x, y)) << id;
+    // The banner takes room only while it has something to say.
+    if (id == ui::MainPageElementId("StatusBanner")) continue;
     EXPECT_GT(widget.get_width(), 0) << id;
   }
   ASSERT_TRUE(gtk_test::WaitForPaint(*window));

@@ -16,20 +16,15 @@ using ui::BannerMessage;
 
 // Info bar conventions: one style class per kind of message.
 const char* StyleClass(BannerMessage message) {
-  switch (message) {
-    case BannerMessage::LookingForTouchpad:
-    case BannerMessage::ReadingSettings:
-    case BannerMessage::CommandSent:
-    case BannerMessage::ResetDone:
-    case BannerMessage::ResetDoneSwitchedOn:
+  switch (ui::SeverityOf(message)) {
+    case ui::BannerSeverity::Information:
       return "info";
-    case BannerMessage::ReadFailed:
-    case BannerMessage::WriteFailed:
-    case BannerMessage::CommandFailed:
+    case ui::BannerSeverity::Error:
       return "error";
-    default:
-      return "warning";
+    case ui::BannerSeverity::Warning:
+      break;
   }
+  return "warning";
 }
 
 constexpr std::array<const char*, 3> kStyleClasses = {"info", "warning", "error"};

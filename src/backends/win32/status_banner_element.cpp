@@ -19,19 +19,15 @@ constexpr double kPadding = 8;  // device-independent pixels
 // Info bar tints: information, warning and error, as light backgrounds under
 // dark text. High contrast keeps the system's tooltip colours instead.
 COLORREF TintOf(BannerMessage message) {
-  switch (message) {
-    case BannerMessage::LookingForTouchpad:
-    case BannerMessage::CommandSent:
-    case BannerMessage::ResetDone:
-    case BannerMessage::ResetDoneSwitchedOn:
+  switch (ui::SeverityOf(message)) {
+    case ui::BannerSeverity::Information:
       return RGB(0xE5, 0xF1, 0xFB);
-    case BannerMessage::ReadFailed:
-    case BannerMessage::WriteFailed:
-    case BannerMessage::CommandFailed:
+    case ui::BannerSeverity::Error:
       return RGB(0xFD, 0xE7, 0xE9);
-    default:
-      return RGB(0xFF, 0xF4, 0xCE);
+    case ui::BannerSeverity::Warning:
+      break;
   }
+  return RGB(0xFF, 0xF4, 0xCE);
 }
 
 bool HighContrast() {

@@ -26,6 +26,32 @@ enum class BannerMessage {
   ResetDoneSwitchedOn,  // ... and switched the touchpad, which was off, on
 };
 
+// How much a message matters: the strip's colour in every backend.
+enum class BannerSeverity { Information, Warning, Error };
+
+constexpr BannerSeverity SeverityOf(BannerMessage message) {
+  switch (message) {
+    case BannerMessage::LookingForTouchpad:
+    case BannerMessage::ReadingSettings:
+    case BannerMessage::CommandSent:
+    case BannerMessage::ResetDone:
+    case BannerMessage::ResetDoneSwitchedOn:
+      return BannerSeverity::Information;
+    case BannerMessage::ReadFailed:
+    case BannerMessage::WriteFailed:
+    case BannerMessage::CommandFailed:
+      return BannerSeverity::Error;
+    case BannerMessage::NoTouchpad:
+    case BannerMessage::Disconnected:
+    case BannerMessage::NotAnswering:
+    case BannerMessage::BiosLocked:
+    case BannerMessage::TouchpadOff:
+    case BannerMessage::NoSettingsProgram:
+      return BannerSeverity::Warning;
+  }
+  return BannerSeverity::Warning;
+}
+
 // What the banner's one button does, and whether there is one.
 enum class BannerAction { None, Retry, TurnOn };
 
