@@ -6,13 +6,8 @@
 # opens one again.
 # Usage: driver_handle_e2e.sh orvane-touchpad.exe DRIVER-DIR artifact-dir
 set -euo pipefail
-exe=$1
-dir=$2
-artifacts=$3
-wine=${ORVANE_WINE64:-/usr/lib/wine/wine64}
-mkdir -p "$artifacts"
-tool() { "$wine" "$dir/orvane-testdriver.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-control() { [ "$(tool control "$1")" = ok ] || { echo "control \"$1\" refused" >&2; exit 1; }; }
+# exe, dir, artifacts, wine; tool and control.
+source "$(dirname "$0")/driver_steering.sh"
 # One number of the driver's status --json: creates, closes, received, ...
 count() { tool status --json | grep -o "\"$1\": [0-9]*" | grep -o '[0-9]*$'; }
 sets() { tool status --json | grep -o '"set": [0-9]*' | grep -o '[0-9]*$'; }

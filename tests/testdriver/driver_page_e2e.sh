@@ -5,14 +5,8 @@
 # driver removed and installed again while the window stays open.
 # Usage: driver_page_e2e.sh orvane-touchpad.exe DRIVER-DIR artifact-dir
 set -euo pipefail
-exe=$1
-dir=$2
-artifacts=$3
-wine=${ORVANE_WINE64:-/usr/lib/wine/wine64}
-mkdir -p "$artifacts"
-
-tool() { "$wine" "$dir/orvane-testdriver.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-control() { [ "$(tool control "$1")" = ok ] || { echo "control \"$1\" refused" >&2; exit 1; }; }
+# exe, dir, artifacts, wine; tool and control.
+source "$(dirname "$0")/driver_steering.sh"
 # One value of the driver's status: a stored value by name, requests.get, pending, ...
 value() { tool status | awk -v k="$1" '$1 == k { print $2 }'; }
 is() { [ "$(value "$1")" = "$2" ]; }
