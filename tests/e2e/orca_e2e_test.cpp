@@ -172,11 +172,16 @@ class OrcaEndToEnd : public ::testing::Test {
     other.present();
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return other.is_active() && !window.is_active(); }));
     // The other window goes: the window manager gives the focus back, which
-    // it may refuse a mere request for; now and then it ignores the first.
+    // it may refuse an application's own request for, and under load now and
+    // then ignores; asked as a task bar asks, it takes it.
     other.set_visible(false);
     bool back = false;
     for (int attempt = 0; attempt < 3 && !back; ++attempt) {
-      window.present();
+      if (attempt == 0) {
+        window.present();
+      } else {
+        gtk_test::ActivateWindow(window);
+      }
       back = gtk_test::PumpUntil([&] { return window.is_active(); }, 4s);
     }
     ASSERT_TRUE(back);

@@ -94,6 +94,10 @@ void FocusWindow(Gtk::Native& native) {
   Run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(native.get_surface()->gobj()))});
 }
 
+void ActivateWindow(Gtk::Native& native) {
+  Run({"xdotool", "windowactivate", std::to_string(gdk_x11_surface_get_xid(native.get_surface()->gobj()))});
+}
+
 void PointerMove(ScreenPoint to) { Run({"xdotool", "mousemove", "--sync", Text(to.x), Text(to.y)}); }
 
 void PressKeys(const std::vector<std::string>& keys) {

@@ -46,6 +46,10 @@ void PressKeys(const std::vector<std::string>& keys);
 // manager does when the user switches windows.
 void FocusWindow(Gtk::Native& native);
 
+// Asks the window manager to activate the window as a pager or task bar
+// does, a request it honours where it may refuse an application's own.
+void ActivateWindow(Gtk::Native& native);
+
 // Saves the whole screen as a PNG; returns the path.
 std::filesystem::path SaveScreenshot(const std::string& name);
 
