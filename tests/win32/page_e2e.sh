@@ -71,9 +71,9 @@ echo "left to right: palm ${ltr[0]}, SmartArea up ${ltr[3]} down ${ltr[4]} left 
 
 # Right to left: the Hebrew page, mirrored but for the pad's picture, which
 # a drag to the right moves right.
-start_page he_IL.UTF-8 "$work/rtl.txt" "משטח מגע" 600 350
+start_page he_IL.UTF-8 "$work/rtl.txt" "משטח מגע" 604 334
 import -window root -crop "620x640+$X+$Y" "$artifacts/win32-page-rtl.png"
-# The picture 150 from the right edge: at (170, 350).
+# The picture 150 from the right edge; the switch at the markup's own top, as on the left-to-right page.
 xdotool mousemove "$((cx + 320))" "$((cy + 440))" mousedown 1
 for step in 10 20 30; do xdotool mousemove "$((cx + 320 + step))" "$((cy + 440))"; done
 xdotool mouseup 1

@@ -49,11 +49,16 @@ TEST(PageText, EveryTableHasEveryTextAndALanguageWithoutOneReadsEnglish) {
   std::vector<unsigned> ids{ORVANE_STRING_BASE};
   for (unsigned connection : {3U, 5U, 6U, 8U, 10U, 11U, 12U, 13U, 14U, 15U})
     ids.push_back(ORVANE_STRING_BASE + connection);
-  for (unsigned id = ORVANE_BANNER_STRING_BASE; id <= ORVANE_AREA_SENTENCE_STRING; ++id) ids.push_back(id);
-  for (unsigned id : {ORVANE_BANNER_RETRY_STRING, ORVANE_BANNER_TURN_ON_STRING, ORVANE_START_FAILED_STRING,
-                      ORVANE_TOGGLE_ACTION_STRING})
+  for (int message = 0; message < page_resources::BannerMessageCount(); ++message)
+    ids.push_back(static_cast<unsigned>(ORVANE_BANNER_STRING_BASE + message));
+  for (unsigned id : {ORVANE_BANNER_ERROR_STRING, ORVANE_AREA_SENTENCE_STRING, ORVANE_BANNER_RETRY_STRING,
+                      ORVANE_BANNER_TURN_ON_STRING, ORVANE_START_FAILED_STRING, ORVANE_TOGGLE_ACTION_STRING,
+                      ORVANE_LINK_ACTION_STRING, ORVANE_AREA_KEYS_STRING})
     ids.push_back(id);
-  for (unsigned id = ORVANE_PALM_LEVEL_STRING; id <= ORVANE_STV_LEVEL_STRING + 4; ++id) ids.push_back(id);
+  for (int level = 0; level < page_resources::kLevelCount; ++level) {
+    ids.push_back(static_cast<unsigned>(ORVANE_PALM_LEVEL_STRING + level));
+    ids.push_back(static_cast<unsigned>(ORVANE_STV_LEVEL_STRING + level));
+  }
   for (unsigned id = ORVANE_COMPANION_STRING_BASE; id < ORVANE_COMPANION_STRING_BASE + ORVANE_COMPANION_COUNT; ++id)
     ids.push_back(id);
   for (LANGID table : kTables)

@@ -241,10 +241,12 @@ Made MakeWindowElement(HWND control, std::shared_ptr<PageLayout> layout, Args&&.
   GetWindowRect(control, &box);
   MapWindowPoints(nullptr, layout->Root(), reinterpret_cast<POINT*>(&box), 2);
   GetClientRect(layout->Root(), &page);
-  // The page measures from the screen's left, also where the template is mirrored.
-  box = InClientOf(layout->Root(), box, page.right);
+  // The markup's own margin is the template's, as written: a mirrored page's
+  // coordinates run from its right edge, so this is the same in both
+  // directions, and the page mirrors it itself.
   const double scale = layout->Scale();
   element->InitPlacement({box.left / scale, box.top / scale, 0, 0}, ui::HorizontalAlignment::Left);
+  box = InClientOf(layout->Root(), box, page.right);
   const SIZE natural{static_cast<LONG>(std::lround((box.right - box.left) / scale)),
                      static_cast<LONG>(std::lround((box.bottom - box.top) / scale))};
   layout->Add(control, element, natural);
