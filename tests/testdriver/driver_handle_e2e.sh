@@ -14,14 +14,7 @@ sets() { tool status --json | grep -o '"set": [0-9]*' | grep -o '[0-9]*$'; }
 # Handles of the interface open now.
 open_handles() { echo $(($(count creates) - $(count closes))); }
 is_open() { [ "$(open_handles)" = "$1" ]; }
-source "$(dirname "$0")/../win32/screen_waits.sh"
 on_timeout() { import -window root "$artifacts/win32-driver-handles-timeout.png"; }
-switch_on() {
-  local r g b
-  IFS=, read -r r g b <<<"$(pixel "$((cx + 16))" "$((cy + 334))")"
-  [ "$((b - r))" -gt 60 ]
-}
-switch_off() { ! switch_on; }
 at_least_sets() { [ "$(sets)" -ge "$1" ]; }
 
 control clear

@@ -13,17 +13,7 @@ is() { [ "$(value "$1")" = "$2" ]; }
 shot() { import -window root -crop "620x640+$cx+$cy" "$artifacts/win32-driver-$1.png"; }
 at_least() { [ "$(value "$1")" -ge "$2" ]; }
 
-# wait_for (at most 30 s, or WAIT_TENTHS tenths of a second) and pixel.
-source "$(dirname "$0")/../win32/screen_waits.sh"
 on_timeout() { import -window root "$artifacts/win32-driver-e2e-timeout.png"; }
-# The switch shows on (the accent fill) while the page shows the touchpad's
-# settings; a page without a touchpad greys it.
-switch_on() {
-  local r g b
-  IFS=, read -r r g b <<<"$(pixel "$((cx + 16))" "$((cy + 334))")"
-  [ "$((b - r))" -gt 60 ]
-}
-switch_off() { ! switch_on; }
 # The status banner along the top: a warning is yellow, an error pink.
 banner_is() {
   local r g b
